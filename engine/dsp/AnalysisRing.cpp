@@ -1,0 +1,63 @@
+#include "engine/dsp/AnalysisRing.h"
+
+void AnalysisRing::prepare (int minCapacity)
+{
+    int cap = 1;
+    while (cap < minCapacity && cap < (1 << 30))
+        cap <<= 1;
+
+    capacity = cap;
+    mask = cap - 1;
+    left.assign ((size_t) cap, 0.0f);
+    right.assign ((size_t) cap, 0.0f);
+    writePos.store (0, std::memory_order_release);
+}
+
+void AnalysisRing::push (const float* l, const float* rOrNull, int n) noexcept
+{
+    if (capacity == 0 || n <= 0)
+        return;
+
+    const uint32_t p = writePos.load (std::memory_order_relaxed);
+    const uint32_t m = (uint32_t) mask;
+    const float* r = rOrNull != nullptr ? rOrNull : l;
+
+    // Copy in at most two contiguous runs: the slot sequence wraps once per capacity.
+    int done = 0;
+    while (done < n)
+    {
+        const uint32_t slot = (p + (uint32_t) done) & m;
+        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) capacity - slot);
+        std::copy (l + done, l + done + run, left.data() + slot);
+        std::copy (r + done, r + done + run, right.data() + slot);
+        done += run;
+    }
+
+    writePos.store (p + (uint32_t) n, std::memory_order_release);
+}
+
+void AnalysisRing::readLatest (float* outL, float* outR, int n, int delay) const noexcept
+{
+    if (n <= 0)
+        return;
+
+    if (capacity == 0)
+    {
+        std::fill (outL, outL + n, 0.0f);
+        std::fill (outR, outR + n, 0.0f);
+        return;
+    }
+
+    const uint32_t start = getWritePos() - (uint32_t) n - (uint32_t) delay;
+    const uint32_t m = (uint32_t) mask;
+
+    int done = 0;
+    while (done < n)
+    {
+        const uint32_t slot = (start + (uint32_t) done) & m;
+        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) capacity - slot);
+        std::copy (left.data() + slot, left.data() + slot + run, outL + done);
+        std::copy (right.data() + slot, right.data() + slot + run, outR + done);
+        done += run;
+    }
+}

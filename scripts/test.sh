@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build, then the tests again under the address and
+# undefined-behaviour sanitizers, then the concurrency tests under the thread sanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs="${ORVANTA_JOBS:-$(nproc)}"
+
+echo "== build and test"
+bash scripts/build.sh
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+
+echo "== address + undefined-behaviour sanitizers"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j"$jobs" --target orvanta_tests orvanta_dsp_tests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+
+echo "== thread sanitizer (concurrency tests)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TSAN=ON -DORVANTA_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j"$jobs" --target orvanta_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 -R 'Concurrency'
