@@ -1,0 +1,9 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Every view font comes from here: the default sans-serif typeface at a pixel height.
+inline juce::Font viewFont (float height, bool bold = false)
+{
+    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
+}
