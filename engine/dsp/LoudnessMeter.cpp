@@ -1,6 +1,383 @@
 #include "engine/dsp/LoudnessMeter.h"
 
-// Placeholder until the measurement lands; keeps the processor's interface final.
-void LoudnessMeter::prepare (double) {}
-void LoudnessMeter::process (const float*, const float*, int) noexcept {}
-void LoudnessMeter::resetStatistics() noexcept { resetRequested.store (true); }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // Two channels side by side: each lane runs exactly the scalar filter, so stereo and mono agree bit for bit.
+    typedef double Vec2 __attribute__ ((vector_size (16)));
+
+    // BS.1770-4 loudness of a mean square; the running sums are clamped at 0 because subtract-and-add
+    // can leave a tiny negative residue after loud programme followed by silence.
+    inline double loudnessOf (double sum, int length) noexcept
+    {
+        return 10.0 * std::log10 (std::max (0.0, sum) / length + 1e-12) - 0.691;
+    }
+
+    // Internal and inlined: the vector calling convention does not matter here.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+    inline Vec2 max2 (Vec2 a, Vec2 b) noexcept { return a > b ? a : b; }
+
+    inline void exchangeIfGreater (std::atomic<float>& published, float value) noexcept
+    {
+        if (value > published.load())
+            published.exchange (value);
+    }
+}
+
+void LoudnessMeter::prepare (double sampleRate)
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+        return;
+
+    shelf = KWeighting::designShelf (sampleRate);
+    highPass = KWeighting::designHighPass (sampleRate);
+
+    momentaryLength = std::max (1, (int) (sampleRate * 0.4));
+    shortTermLength = std::max (1, (int) (sampleRate * 3.0));
+    momentaryRing.assign ((size_t) momentaryLength, 0.0);
+    shortTermRing.assign ((size_t) shortTermLength, 0.0);
+    momentaryPos = shortTermPos = 0;
+    momentarySum = shortTermSum = 0.0;
+    blockHopCounter = 0;
+    momentaryFill = shortTermFill = 0;
+    momentaryMaxWait = shortTermMaxWait = 0; // the rings start as silence, so maxima count at once
+
+    blockHop = rangeHop = std::max (1, (int) (sampleRate * 0.1));
+    rangeHopCounter = 0;
+
+    gatingHistogram.fill (0);
+    rangeHistogram.fill (0);
+
+    for (int i = 0; i < numGatingBins; ++i)
+        binPower[(size_t) i] = std::pow (10.0, (binLevel (i) + 0.691) / 10.0);
+
+    std::fill (std::begin (stateLeft), std::end (stateLeft), 0.0);
+    std::fill (std::begin (stateRight), std::end (stateRight), 0.0);
+    std::memset (truePeakHistory, 0, sizeof (truePeakHistory));
+
+    interpolator.buildTaps();
+
+    for (int p = 0; p < TruePeakInterpolator::numPhases; ++p)
+        for (int j = 0; j < TruePeakInterpolator::numTaps; ++j)
+            truePeakTaps[p][j][0] = truePeakTaps[p][j][1] = interpolator.tap (p, j);
+
+    momentaryLufs.exchange (-100.0f);
+    shortTermLufs.exchange (-100.0f);
+    integratedLufs.exchange (-100.0f);
+    maxMomentaryLufs.exchange (-100.0f);
+    maxShortTermLufs.exchange (-100.0f);
+    truePeak.exchange (0.0f);
+    loudnessRange.exchange (0.0f);
+}
+
+void LoudnessMeter::resetStatistics() noexcept
+{
+    integratedLufs.exchange (-100.0f);
+    maxMomentaryLufs.exchange (-100.0f);
+    maxShortTermLufs.exchange (-100.0f);
+    truePeak.exchange (0.0f);
+    loudnessRange.exchange (0.0f);
+    resetRequested.exchange (true);
+}
+
+// Feeding thread, on a reset request: the new measurement must not see audio from before the reset.
+// Rings, sums and filter memories stay, so momentary and short-term readings continue without a gap.
+void LoudnessMeter::restartStatistics() noexcept
+{
+    gatingHistogram.fill (0);
+    rangeHistogram.fill (0);
+    momentaryFill = shortTermFill = 0;
+    blockHopCounter = rangeHopCounter = 0;
+    momentaryMaxWait = momentaryLength;
+    shortTermMaxWait = shortTermLength;
+    std::memset (truePeakHistory, 0, sizeof (truePeakHistory[0]) * historyLength);
+}
+
+void LoudnessMeter::process (const float* left, const float* rightOrNull, int numSamples) noexcept
+{
+    if (resetRequested.exchange (false))
+        restartStatistics();
+
+    // Largest running sums over every sample position whose window counts for the maxima.
+    double largestMomentarySum = 0.0, largestShortTermSum = 0.0;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (chunkSize, numSamples - done);
+        const float* l = left + done;
+        const float* r = rightOrNull != nullptr ? rightOrNull + done : nullptr;
+
+        if (r != nullptr)
+            measureChunk<true> (l, r, n);
+        else
+            measureChunk<false> (l, nullptr, n);
+
+        accumulateChunk (n, largestMomentarySum, largestShortTermSum);
+        done += n;
+    }
+
+    const auto momentary = (float) loudnessOf (momentarySum, momentaryLength);
+    const auto shortTerm = (float) loudnessOf (shortTermSum, shortTermLength);
+    momentaryLufs.exchange (momentary);
+    shortTermLufs.exchange (shortTerm);
+    exchangeIfGreater (maxMomentaryLufs, (float) loudnessOf (largestMomentarySum, momentaryLength));
+    exchangeIfGreater (maxShortTermLufs, (float) loudnessOf (largestShortTermSum, shortTermLength));
+}
+
+// K-weighting into energy[0 .. n) and true peak, in one pass so that the interpolator's arithmetic
+// overlaps the filters' dependency chains. Lane 0 is the left channel, lane 1 the right; a mono block
+// runs its left samples through both lanes, as both true-peak delay lines take them, and keeps only the
+// left energy and the left filter memory.
+template <bool stereo>
+void LoudnessMeter::measureChunk (const float* left, const float* right, int n) noexcept
+{
+    constexpr int numTaps = TruePeakInterpolator::numTaps;
+    const Biquad a = shelf, b = highPass;
+    Vec2 s1 = { stateLeft[0], stateRight[0] }, s2 = { stateLeft[1], stateRight[1] };
+    Vec2 h1 = { stateLeft[2], stateRight[2] }, h2 = { stateLeft[3], stateRight[3] };
+    Vec2 peak = {};
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Vec2 x = { (double) left[i], stereo ? (double) right[i] : (double) left[i] };
+        std::memcpy (truePeakHistory[historyLength + i], &x, sizeof (x));
+
+        // Transposed direct form II, shelf then high-pass.
+        const Vec2 y = a.b0 * x + s1;
+        s1 = a.b1 * x - a.a1 * y + s2;
+        s2 = a.b2 * x - a.a2 * y;
+        const Vec2 z = b.b0 * y + h1;
+        h1 = b.b1 * y - b.a1 * z + h2;
+        h2 = b.b2 * y - b.a2 * z;
+        const Vec2 squared = z * z;
+        energy[(size_t) i] = stereo ? squared[0] + squared[1] : squared[0];
+
+        // The delay line after pushing frame i is truePeakHistory[i .. i + 11], oldest first.
+        Vec2 y0 = {}, y1 = {}, y2 = {}, y3 = {};
+
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC unroll 12
+#endif
+        for (int j = 0; j < numTaps; ++j)
+        {
+            Vec2 d, t0, t1, t2, t3;
+            std::memcpy (&d, truePeakHistory[i + j], sizeof (d));
+            std::memcpy (&t0, truePeakTaps[0][j], sizeof (d));
+            std::memcpy (&t1, truePeakTaps[1][j], sizeof (d));
+            std::memcpy (&t2, truePeakTaps[2][j], sizeof (d));
+            std::memcpy (&t3, truePeakTaps[3][j], sizeof (d));
+            y0 += d * t0;
+            y1 += d * t1;
+            y2 += d * t2;
+            y3 += d * t3;
+        }
+
+        // A tree of maxima keeps the loop-carried chain to one operation per frame.
+        const Vec2 m01 = max2 (max2 (y0, -y0), max2 (y1, -y1));
+        const Vec2 m23 = max2 (max2 (y2, -y2), max2 (y3, -y3));
+        peak = max2 (peak, max2 (m01, m23));
+    }
+
+    stateLeft[0] = s1[0]; stateLeft[1] = s2[0]; stateLeft[2] = h1[0]; stateLeft[3] = h2[0];
+
+    if (stereo)
+    {
+        stateRight[0] = s1[1]; stateRight[1] = s2[1]; stateRight[2] = h1[1]; stateRight[3] = h2[1];
+    }
+
+    std::memmove (truePeakHistory[0], truePeakHistory[n], sizeof (truePeakHistory[0]) * historyLength);
+    exchangeIfGreater (truePeak, (float) std::max (peak[0], peak[1]));
+}
+
+// Running sums, maxima, gating blocks and range entries, in runs between ring wraps and hops.
+void LoudnessMeter::accumulateChunk (int n, double& largestMomentarySum, double& largestShortTermSum) noexcept
+{
+    for (int i = 0; i < n;)
+    {
+        int run = std::min ({ n - i,
+                              momentaryLength - momentaryPos, shortTermLength - shortTermPos,
+                              blockHop - blockHopCounter, rangeHop - rangeHopCounter });
+
+        if (momentaryMaxWait > 0) run = std::min (run, momentaryMaxWait);
+        if (shortTermMaxWait > 0) run = std::min (run, shortTermMaxWait);
+
+        const double* e = energy.data() + i;
+        double* momentary = momentaryRing.data() + momentaryPos;
+        double* shortTerm = shortTermRing.data() + shortTermPos;
+        double mSum = momentarySum, sSum = shortTermSum;
+        double mLargest = 0.0, sLargest = 0.0;
+
+        for (int k = 0; k < run; ++k)
+        {
+            mSum = (e[k] - momentary[k]) + mSum;
+            momentary[k] = e[k];
+            sSum = (e[k] - shortTerm[k]) + sSum;
+            shortTerm[k] = e[k];
+            mLargest = mSum > mLargest ? mSum : mLargest;
+            sLargest = sSum > sLargest ? sSum : sLargest;
+        }
+
+        momentarySum = mSum;
+        shortTermSum = sSum;
+
+        // A window counts for the maxima once it holds only audio from after the last reset.
+        if (momentaryMaxWait == 0)
+            largestMomentarySum = std::max (largestMomentarySum, mLargest);
+        else if ((momentaryMaxWait -= run) == 0)
+            largestMomentarySum = std::max (largestMomentarySum, mSum);
+
+        if (shortTermMaxWait == 0)
+            largestShortTermSum = std::max (largestShortTermSum, sLargest);
+        else if ((shortTermMaxWait -= run) == 0)
+            largestShortTermSum = std::max (largestShortTermSum, sSum);
+
+        momentaryPos += run;
+        if (momentaryPos == momentaryLength) momentaryPos = 0;
+        shortTermPos += run;
+        if (shortTermPos == shortTermLength) shortTermPos = 0;
+        momentaryFill = std::min (momentaryLength, momentaryFill + run);
+        shortTermFill = std::min (shortTermLength, shortTermFill + run);
+        blockHopCounter += run;
+        rangeHopCounter += run;
+        i += run;
+
+        if (blockHopCounter == blockHop)
+        {
+            blockHopCounter = 0;
+
+            if (momentaryFill >= momentaryLength)
+                addGatingBlock (std::max (0.0, momentarySum) / momentaryLength);
+        }
+
+        if (rangeHopCounter == rangeHop)
+        {
+            rangeHopCounter = 0;
+
+            if (shortTermFill >= shortTermLength)
+                addRangeEntry();
+        }
+    }
+}
+
+// One 400 ms gating block; the integrated loudness is re-evaluated from the whole histogram.
+void LoudnessMeter::addGatingBlock (double meanSquare) noexcept
+{
+    const double level = 10.0 * std::log10 (meanSquare + 1e-12) - 0.691;
+
+    if (level >= -70.0)
+    {
+        const auto bin = std::clamp (std::lround ((level + 70.0) / 0.1), 0L, (long) numGatingBins - 1);
+        ++gatingHistogram[(size_t) bin];
+    }
+
+    long long count = 0;
+    double power = 0.0;
+
+    for (int i = 0; i < numGatingBins; ++i)
+    {
+        const int c = gatingHistogram[(size_t) i];
+        if (c == 0) continue;
+        count += c;
+        power += c * binPower[(size_t) i];
+    }
+
+    double integrated = -100.0;
+
+    if (count > 0)
+    {
+        const double relativeGate = 10.0 * std::log10 (power / (double) count) - 0.691 - 10.0;
+        long long gatedCount = 0;
+        double gatedPower = 0.0;
+
+        for (int i = 0; i < numGatingBins; ++i)
+        {
+            const int c = gatingHistogram[(size_t) i];
+            if (c == 0 || binLevel (i) < relativeGate) continue;
+            gatedCount += c;
+            gatedPower += c * binPower[(size_t) i];
+        }
+
+        if (gatedCount > 0)
+            integrated = 10.0 * std::log10 (gatedPower / (double) gatedCount + 1e-12) - 0.691;
+    }
+
+    integratedLufs.exchange ((float) integrated);
+}
+
+// One short-term value per 100 ms once the 3 s window is full.
+void LoudnessMeter::addRangeEntry() noexcept
+{
+    const double level = loudnessOf (shortTermSum, shortTermLength);
+
+    if (level >= -70.0)
+    {
+        const auto bin = std::clamp ((int) ((level + 70.0) * 10.0), 0, numRangeBins - 1);
+        ++rangeHistogram[(size_t) bin];
+    }
+
+    updateLoudnessRange();
+}
+
+// EBU Tech 3342: 10th to 95th percentile of the short-term values above the -20 LU relative gate.
+void LoudnessMeter::updateLoudnessRange() noexcept
+{
+    long long count = 0;
+    double power = 0.0;
+
+    for (int i = 0; i < numRangeBins; ++i)
+    {
+        const int c = rangeHistogram[(size_t) i];
+        count += c;
+        power += c * binPower[(size_t) i];
+    }
+
+    if (count < 20)
+    {
+        loudnessRange.exchange (0.0f);
+        return;
+    }
+
+    const double relativeGate = 10.0 * std::log10 (power / (double) count) - 0.691 - 20.0;
+    long long gatedCount = 0;
+
+    for (int i = 0; i < numRangeBins; ++i)
+        if (binLevel (i) >= relativeGate)
+            gatedCount += rangeHistogram[(size_t) i];
+
+    if (gatedCount < 20)
+    {
+        loudnessRange.exchange (0.0f);
+        return;
+    }
+
+    double low = 0.0, high = 0.0;
+    bool haveLow = false;
+    long long running = 0;
+
+    for (int i = 0; i < numRangeBins; ++i)
+    {
+        if (binLevel (i) < relativeGate)
+            continue;
+
+        running += rangeHistogram[(size_t) i];
+
+        if (! haveLow && (double) running >= 0.1 * (double) gatedCount)
+        {
+            low = binLevel (i);
+            haveLow = true;
+        }
+
+        if ((double) running >= 0.95 * (double) gatedCount)
+        {
+            high = binLevel (i);
+            break;
+        }
+    }
+
+    loudnessRange.exchange ((float) std::max (0.0, high - low));
+}
