@@ -27,19 +27,26 @@ namespace KWeighting
 
     Biquad designHighPass (double sampleRate) noexcept
     {
-        // Analogue prototype H(s) = s^2 / (s^2 + (w0/Q) s + w0^2); the standard keeps the numerator
-        // at 1, -2, 1 after the transform and normalises the denominator only.
+        // Analogue prototype H(s) = g s^2 / (s^2 + (w0/Q) s + w0^2). The standard tabulates the numerator
+        // as 1, -2, 1 at 48 kHz, which makes g = a0 at 48 kHz (a passband gain of about +0.04 dB);
+        // keeping that g at every rate gives the 48 kHz response everywhere, not a rate-dependent gain.
         const double pi = 3.14159265358979323846;
+        auto denominatorScale = [pi] (double rate)
+        {
+            const double k = std::tan (pi * highPassFrequencyHz / rate);
+            return 1.0 + k / highPassQ + k * k;
+        };
+
         const double k  = std::tan (pi * highPassFrequencyHz / sampleRate);
-        const double kq = k / highPassQ;
-        const double a0 = 1.0 + kq + k * k;
+        const double a0 = denominatorScale (sampleRate);
+        const double g  = denominatorScale (48000.0) / a0;
 
         Biquad q;
-        q.b0 = 1.0;
-        q.b1 = -2.0;
-        q.b2 = 1.0;
+        q.b0 = g;
+        q.b1 = -2.0 * g;
+        q.b2 = g;
         q.a1 = 2.0 * (k * k - 1.0) / a0;
-        q.a2 = (1.0 - kq + k * k) / a0;
+        q.a2 = (1.0 - k / highPassQ + k * k) / a0;
         return q;
     }
 }

@@ -22,7 +22,6 @@ namespace KWeighting
     // Stage 1: gain 1 at 0 Hz, +3.9998 dB towards Nyquist.
     Biquad designShelf (double sampleRate) noexcept;
 
-    // Stage 2: blocks 0 Hz; numerator 1, -2, 1 as tabulated by the standard (not normalised to unity
-    // gain at Nyquist).
+    // Stage 2: blocks 0 Hz; at 48 kHz its numerator is exactly 1, -2, 1 as tabulated by the standard.
     Biquad designHighPass (double sampleRate) noexcept;
 }
