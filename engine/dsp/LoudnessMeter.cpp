@@ -4,10 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+// The per-sample loop is built twice, for AVX2 and for the x86-64 baseline, and picked at load time.
+// Neither build contracts into fused multiply-adds, so both give the same results bit for bit.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+ #define ORVANTA_VECTOR_CLONES __attribute__ ((noinline, target_clones ("avx2", "default")))
+#else
+ #define ORVANTA_VECTOR_CLONES
+#endif
+
 namespace
 {
     // Two channels side by side: each lane runs exactly the scalar filter, so stereo and mono agree bit for bit.
     typedef double Vec2 __attribute__ ((vector_size (16)));
+    // The four interpolation phases of one channel side by side.
+    typedef double Vec4 __attribute__ ((vector_size (32)));
 
     // BS.1770-4 loudness of a mean square; the running sums are clamped at 0 because subtract-and-add
     // can leave a tiny negative residue after loud programme followed by silence.
@@ -21,11 +31,76 @@ namespace
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
     inline Vec2 max2 (Vec2 a, Vec2 b) noexcept { return a > b ? a : b; }
+    inline Vec4 max4 (Vec4 a, Vec4 b) noexcept { return a > b ? a : b; }
 
     inline void exchangeIfGreater (std::atomic<float>& published, float value) noexcept
     {
         if (value > published.load())
             published.exchange (value);
+    }
+
+    // K-weighting into energy[0 .. n) and true peak, in one pass so that the interpolator's arithmetic
+    // overlaps the filters' dependency chains. Lane 0 is the left channel, lane 1 the right; a mono block
+    // runs its left samples through both lanes, as both true-peak delay lines take them, and keeps only
+    // the left energy and the left filter memory. Returns the block's largest interpolated magnitude.
+    template <bool stereo>
+    ORVANTA_VECTOR_CLONES
+    double measureFrames (const float* left, const float* right, int n, const Biquad& a, const Biquad& b,
+                          double* stateLeft, double* stateRight, double (*history)[2],
+                          const double (*taps)[TruePeakInterpolator::numPhases], double* energy) noexcept
+    {
+        constexpr int numTaps = TruePeakInterpolator::numTaps;
+        constexpr int historyLength = TruePeakInterpolator::historyLength;
+        Vec2 s1 = { stateLeft[0], stateRight[0] }, s2 = { stateLeft[1], stateRight[1] };
+        Vec2 h1 = { stateLeft[2], stateRight[2] }, h2 = { stateLeft[3], stateRight[3] };
+        Vec4 peak = {};
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec2 x = { (double) left[i], stereo ? (double) right[i] : (double) left[i] };
+            std::memcpy (history[historyLength + i], &x, sizeof (x));
+
+            // Transposed direct form II, shelf then high-pass.
+            const Vec2 y = a.b0 * x + s1;
+            s1 = a.b1 * x - a.a1 * y + s2;
+            s2 = a.b2 * x - a.a2 * y;
+            const Vec2 z = b.b0 * y + h1;
+            h1 = b.b1 * y - b.a1 * z + h2;
+            h2 = b.b2 * y - b.a2 * z;
+            const Vec2 squared = z * z;
+            energy[i] = stereo ? squared[0] + squared[1] : squared[0];
+
+            // The delay line after pushing frame i is history[i .. i + 11], oldest first; each phase sums
+            // its taps in order, j = 0 .. 11, so every build and block size gives the same peak.
+            Vec4 yl = {}, yr = {};
+
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC unroll 12
+#endif
+            for (int j = 0; j < numTaps; ++j)
+            {
+                Vec4 h;
+                std::memcpy (&h, taps[j], sizeof (h));
+                yl += history[i + j][0] * h;
+
+                if constexpr (stereo)
+                    yr += history[i + j][1] * h;
+            }
+
+            if constexpr (stereo)
+                peak = max4 (peak, max4 (max4 (yl, -yl), max4 (yr, -yr)));
+            else
+                peak = max4 (peak, max4 (yl, -yl));
+        }
+
+        stateLeft[0] = s1[0]; stateLeft[1] = s2[0]; stateLeft[2] = h1[0]; stateLeft[3] = h2[0];
+
+        if constexpr (stereo)
+        {
+            stateRight[0] = s1[1]; stateRight[1] = s2[1]; stateRight[2] = h1[1]; stateRight[3] = h2[1];
+        }
+
+        return std::max (std::max (peak[0], peak[1]), std::max (peak[2], peak[3]));
     }
 }
 
@@ -64,7 +139,7 @@ void LoudnessMeter::prepare (double sampleRate)
 
     for (int p = 0; p < TruePeakInterpolator::numPhases; ++p)
         for (int j = 0; j < TruePeakInterpolator::numTaps; ++j)
-            truePeakTaps[p][j][0] = truePeakTaps[p][j][1] = interpolator.tap (p, j);
+            truePeakTaps[j][p] = interpolator.tap (p, j);
 
     momentaryLufs.exchange (-100.0f);
     shortTermLufs.exchange (-100.0f);
@@ -112,10 +187,11 @@ void LoudnessMeter::process (const float* left, const float* rightOrNull, int nu
         const float* l = left + done;
         const float* r = rightOrNull != nullptr ? rightOrNull + done : nullptr;
 
-        if (r != nullptr)
-            measureChunk<true> (l, r, n);
-        else
-            measureChunk<false> (l, nullptr, n);
+        const double peak = r != nullptr
+            ? measureFrames<true> (l, r, n, shelf, highPass, stateLeft, stateRight, truePeakHistory, truePeakTaps, energy.data())
+            : measureFrames<false> (l, l, n, shelf, highPass, stateLeft, stateRight, truePeakHistory, truePeakTaps, energy.data());
+        std::memmove (truePeakHistory[0], truePeakHistory[n], sizeof (truePeakHistory[0]) * historyLength);
+        exchangeIfGreater (truePeak, (float) peak);
 
         accumulateChunk (n, largestMomentarySum, largestShortTermSum);
         done += n;
@@ -127,71 +203,6 @@ void LoudnessMeter::process (const float* left, const float* rightOrNull, int nu
     shortTermLufs.exchange (shortTerm);
     exchangeIfGreater (maxMomentaryLufs, (float) loudnessOf (largestMomentarySum, momentaryLength));
     exchangeIfGreater (maxShortTermLufs, (float) loudnessOf (largestShortTermSum, shortTermLength));
-}
-
-// K-weighting into energy[0 .. n) and true peak, in one pass so that the interpolator's arithmetic
-// overlaps the filters' dependency chains. Lane 0 is the left channel, lane 1 the right; a mono block
-// runs its left samples through both lanes, as both true-peak delay lines take them, and keeps only the
-// left energy and the left filter memory.
-template <bool stereo>
-void LoudnessMeter::measureChunk (const float* left, const float* right, int n) noexcept
-{
-    constexpr int numTaps = TruePeakInterpolator::numTaps;
-    const Biquad a = shelf, b = highPass;
-    Vec2 s1 = { stateLeft[0], stateRight[0] }, s2 = { stateLeft[1], stateRight[1] };
-    Vec2 h1 = { stateLeft[2], stateRight[2] }, h2 = { stateLeft[3], stateRight[3] };
-    Vec2 peak = {};
-
-    for (int i = 0; i < n; ++i)
-    {
-        const Vec2 x = { (double) left[i], stereo ? (double) right[i] : (double) left[i] };
-        std::memcpy (truePeakHistory[historyLength + i], &x, sizeof (x));
-
-        // Transposed direct form II, shelf then high-pass.
-        const Vec2 y = a.b0 * x + s1;
-        s1 = a.b1 * x - a.a1 * y + s2;
-        s2 = a.b2 * x - a.a2 * y;
-        const Vec2 z = b.b0 * y + h1;
-        h1 = b.b1 * y - b.a1 * z + h2;
-        h2 = b.b2 * y - b.a2 * z;
-        const Vec2 squared = z * z;
-        energy[(size_t) i] = stereo ? squared[0] + squared[1] : squared[0];
-
-        // The delay line after pushing frame i is truePeakHistory[i .. i + 11], oldest first.
-        Vec2 y0 = {}, y1 = {}, y2 = {}, y3 = {};
-
-#if defined(__GNUC__) && ! defined(__clang__)
- #pragma GCC unroll 12
-#endif
-        for (int j = 0; j < numTaps; ++j)
-        {
-            Vec2 d, t0, t1, t2, t3;
-            std::memcpy (&d, truePeakHistory[i + j], sizeof (d));
-            std::memcpy (&t0, truePeakTaps[0][j], sizeof (d));
-            std::memcpy (&t1, truePeakTaps[1][j], sizeof (d));
-            std::memcpy (&t2, truePeakTaps[2][j], sizeof (d));
-            std::memcpy (&t3, truePeakTaps[3][j], sizeof (d));
-            y0 += d * t0;
-            y1 += d * t1;
-            y2 += d * t2;
-            y3 += d * t3;
-        }
-
-        // A tree of maxima keeps the loop-carried chain to one operation per frame.
-        const Vec2 m01 = max2 (max2 (y0, -y0), max2 (y1, -y1));
-        const Vec2 m23 = max2 (max2 (y2, -y2), max2 (y3, -y3));
-        peak = max2 (peak, max2 (m01, m23));
-    }
-
-    stateLeft[0] = s1[0]; stateLeft[1] = s2[0]; stateLeft[2] = h1[0]; stateLeft[3] = h2[0];
-
-    if (stereo)
-    {
-        stateRight[0] = s1[1]; stateRight[1] = s2[1]; stateRight[2] = h1[1]; stateRight[3] = h2[1];
-    }
-
-    std::memmove (truePeakHistory[0], truePeakHistory[n], sizeof (truePeakHistory[0]) * historyLength);
-    exchangeIfGreater (truePeak, (float) std::max (peak[0], peak[1]));
 }
 
 // Running sums, maxima, gating blocks and range entries, in runs between ring wraps and hops.

@@ -49,8 +49,6 @@ private:
     static constexpr int historyLength = TruePeakInterpolator::historyLength;
 
     void restartStatistics() noexcept;
-    template <bool stereo>
-    void measureChunk (const float* left, const float* right, int n) noexcept;
     void accumulateChunk (int n, double& largestMomentarySum, double& largestShortTermSum) noexcept;
     void addGatingBlock (double meanSquare) noexcept;
     void addRangeEntry() noexcept;
@@ -62,10 +60,10 @@ private:
     double stateLeft[4] {};  // shelf s1, s2, high-pass s1, s2
     double stateRight[4] {};
 
-    // True peak: taps duplicated for both channels, and the raw samples as interleaved left/right doubles
-    // (the last historyLength frames of the previous chunk, then the current chunk).
+    // True peak: the taps by tap index, the four phases side by side, and the raw samples as interleaved
+    // left/right doubles (the last historyLength frames of the previous chunk, then the current chunk).
     TruePeakInterpolator interpolator;
-    alignas (16) double truePeakTaps[TruePeakInterpolator::numPhases][TruePeakInterpolator::numTaps][2] {};
+    alignas (32) double truePeakTaps[TruePeakInterpolator::numTaps][TruePeakInterpolator::numPhases] {};
     alignas (16) double truePeakHistory[historyLength + chunkSize][2] {};
 
     int momentaryLength = 1, shortTermLength = 1;
