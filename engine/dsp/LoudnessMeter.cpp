@@ -30,7 +30,7 @@ namespace
 #if defined(__GNUC__) && ! defined(__clang__)
  #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-    inline Vec4 max4 (Vec4 a, Vec4 b) noexcept { return a > b ? a : b; }
+    inline Vec4 max4 (const Vec4& a, const Vec4& b) noexcept { return a > b ? a : b; }
 
     inline void exchangeIfGreater (std::atomic<float>& published, float value) noexcept
     {
