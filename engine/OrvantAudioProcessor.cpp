@@ -178,7 +178,10 @@ void OrvantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void OrvantAudioProcessor::onSystemAudioBlock (const float* left, const float* right, int n, double sampleRate)
 {
-    if (sampleRate != analysisSampleRate.load (std::memory_order_relaxed))
+    // A stream that reports no usable rate keeps the current one rather than re-preparing the meter
+    // for nonsense (a NaN rate would otherwise differ from itself on every block).
+    if (std::isfinite (sampleRate) && sampleRate > 0.0
+        && sampleRate != analysisSampleRate.load (std::memory_order_relaxed))
     {
         analysisSampleRate.store (sampleRate, std::memory_order_relaxed);
         loudnessMeter.prepare (sampleRate);

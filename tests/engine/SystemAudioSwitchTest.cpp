@@ -99,3 +99,19 @@ TEST (SystemAudioSwitch, SwitchingOffWithoutPrepareRestoresDefaultHostRate)
     p.setSystemAudioEnabled (false);
     EXPECT_EQ (p.analysisSampleRate.load(), 44100.0);
 }
+
+TEST (SystemAudioSwitch, CaptureBlocksWithUnusableRatesKeepTheCurrentRate)
+{
+    ScopedCaptureFactory fake;
+    OrvantAudioProcessor p;
+    p.setSystemAudioEnabled (true);
+    std::vector<float> l (480, 0.5f);
+    for (double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -48000.0 })
+    {
+        SCOPED_TRACE (bad);
+        p.onSystemAudioBlock (l.data(), l.data(), 480, bad);
+        EXPECT_EQ (p.analysisSampleRate.load(), 48000.0);
+        EXPECT_TRUE (std::isfinite (p.loudnessMeter.momentaryLufs.load()));
+    }
+    EXPECT_EQ (p.analysisRing.getWritePos(), 4u * 480u) << "the blocks themselves are still analysed";
+}
