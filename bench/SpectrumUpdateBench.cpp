@@ -95,7 +95,7 @@ BENCHMARK (BM_SpectrumUpdate)->Arg (5)->Arg (6)->ArgName ("fftSizeIndex")->Unit 
 
 // The frequency-only forward transform the view runs once per update, on each engine.
 template <typename Fft>
-static void BM_Transform (benchmark::State& state, const char* engine)
+static void runTransform (benchmark::State& state, const char* engine)
 {
     const int order = (int) state.range (0);
     Fft fft (order);
@@ -113,10 +113,10 @@ static void BM_Transform (benchmark::State& state, const char* engine)
     }
     state.SetLabel (engine);
 }
-BENCHMARK_TEMPLATE2_CAPTURE (BM_Transform, juce::dsp::FFT, fftw, "FFTW (linked)")
-    ->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE2_CAPTURE (BM_Transform, FallbackFFT, fallback, "JUCE fallback")
-    ->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
+static void BM_TransformFftw (benchmark::State& state) { runTransform<juce::dsp::FFT> (state, "FFTW (linked)"); }
+static void BM_TransformJuceFallback (benchmark::State& state) { runTransform<FallbackFFT> (state, "JUCE fallback"); }
+BENCHMARK (BM_TransformFftw)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TransformJuceFallback)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
 
 // Dropping a WAV of 6000 whole blocks of 8192 frames (mono, 16 bit, 48 kHz: about 98 MB).
 static void BM_ReferenceFromDroppedWav (benchmark::State& state)
@@ -146,5 +146,6 @@ static void BM_ReferenceFromDroppedWav (benchmark::State& state)
         benchmark::DoNotOptimize (curve.loadFromAudioFile (file));
     state.counters["blocks"] = blocks;
     state.SetLabel (curve.valid ? "engine: linked (FFTW)" : "file not read");
+    file.deleteFile();
 }
 BENCHMARK (BM_ReferenceFromDroppedWav)->Unit (benchmark::kMillisecond)->Iterations (3);
