@@ -1,0 +1,151 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "common/AllocationCounter.h"
+#include "engine/OrvantAudioProcessor.h"
+#include "views/SpectrumComponent.h"
+
+// The spectrum view's per-frame update at the default (16384) and largest (32768) FFT size, the bare
+// transform on both FFT engines, and the analysis of a dropped 6000-block WAV (the message thread is
+// blocked for that long). "allocs" of a steady-state update must stay 0.
+
+// --- the framework's fallback FFT, beside the FFTW engine the build links ----------------------------
+// JUCE's own FFT source compiled a second time in a namespace of its own with FFTW switched off, so
+// both engines run in one process. "juce::" inside resolves to that namespace first; the
+// using-directives send every name it does not declare back to the real framework.
+#pragma push_macro ("JUCE_DSP_USE_STATIC_FFTW")
+#pragma push_macro ("JUCE_DSP_USE_SHARED_FFTW")
+#undef JUCE_DSP_USE_STATIC_FFTW
+#undef JUCE_DSP_USE_SHARED_FFTW
+#define JUCE_DSP_USE_STATIC_FFTW 0
+#define JUCE_DSP_USE_SHARED_FFTW 0
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+
+namespace fallback_fft
+{
+namespace juce
+{
+    using namespace ::juce;
+    namespace dsp
+    {
+        using namespace ::juce::dsp;
+    }
+}
+#include <juce_dsp/frequency/juce_FFT.h>
+#include <juce_dsp/frequency/juce_FFT.cpp>
+} // namespace fallback_fft
+
+#pragma GCC diagnostic pop
+#pragma pop_macro ("JUCE_DSP_USE_SHARED_FFTW")
+#pragma pop_macro ("JUCE_DSP_USE_STATIC_FFTW")
+
+using FallbackFFT = fallback_fft::juce::dsp::FFT;
+
+namespace
+{
+void setPlain (OrvantAudioProcessor& p, const char* id, float v)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+void feedNoise (OrvantAudioProcessor& p, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 800);
+    juce::MidiBuffer midi;
+    std::mt19937 rng (3);
+    std::normal_distribution<float> d (0.0f, 0.1f);
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 800; ++i)
+                buffer.setSample (ch, i, d (rng));
+        p.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+static void BM_SpectrumUpdate (benchmark::State& state)
+{
+    OrvantAudioProcessor p;
+    p.prepareToPlay (48000.0, 800);
+    setPlain (p, ParamIds::fftSize, (float) state.range (0));
+    feedNoise (p, 60);
+
+    SpectrumComponent view (p);
+    view.setSize (700, 330);
+    view.update(); // the size change allocates once, outside the measurement
+
+    const auto allocsBefore = alloc_counter::count.load();
+    for (auto _ : state)
+    {
+        view.update();
+        benchmark::DoNotOptimize (view.getSmoothedDb().data());
+    }
+    state.counters["allocs"] = (double) (alloc_counter::count.load() - allocsBefore);
+    state.counters["fftSize"] = view.getFftSize();
+    state.SetLabel ("engine: linked (FFTW)");
+}
+BENCHMARK (BM_SpectrumUpdate)->Arg (5)->Arg (6)->ArgName ("fftSizeIndex")->Unit (benchmark::kMicrosecond);
+
+// The frequency-only forward transform the view runs once per update, on each engine.
+template <typename Fft>
+static void runTransform (benchmark::State& state, const char* engine)
+{
+    const int order = (int) state.range (0);
+    Fft fft (order);
+    std::vector<float> data ((size_t) 2 << order);
+    std::mt19937 rng (5);
+    std::normal_distribution<float> d (0.0f, 0.1f);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < data.size() / 2; ++i)
+            data[i] = d (rng);
+        state.ResumeTiming();
+        fft.performFrequencyOnlyForwardTransform (data.data(), true);
+        benchmark::DoNotOptimize (data.data());
+    }
+    state.SetLabel (engine);
+}
+static void BM_TransformFftw (benchmark::State& state) { runTransform<juce::dsp::FFT> (state, "FFTW (linked)"); }
+static void BM_TransformJuceFallback (benchmark::State& state) { runTransform<FallbackFFT> (state, "JUCE fallback"); }
+BENCHMARK (BM_TransformFftw)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TransformJuceFallback)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
+
+// Dropping a WAV of 6000 whole blocks of 8192 frames (mono, 16 bit, 48 kHz: about 98 MB).
+static void BM_ReferenceFromDroppedWav (benchmark::State& state)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvanta-bench-6000-blocks.wav");
+    constexpr int blocks = 6000, blockSize = 8192;
+    if (file.getSize() < (juce::int64) blocks * blockSize * 2)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
+        stream.release();
+        juce::AudioBuffer<float> buffer (1, blockSize);
+        std::mt19937 rng (9);
+        std::normal_distribution<float> d (0.0f, 0.1f);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (0, i, d (rng));
+            writer->writeFromAudioSampleBuffer (buffer, 0, blockSize);
+        }
+    }
+
+    ReferenceCurve curve;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (curve.loadFromAudioFile (file));
+    state.counters["blocks"] = blocks;
+    state.SetLabel (curve.valid ? "engine: linked (FFTW)" : "file not read");
+    file.deleteFile();
+}
+BENCHMARK (BM_ReferenceFromDroppedWav)->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Pure helpers of the spectrum analysis, shared by the spectrum, the spectrogram and the reference curve.
+
+// Floor of every spectrum level, dB.
+inline constexpr float spectrumFloorDb = -120.0f;
+
+// One analysed signal from the pair by "channelMode": 2 Side, 3 Left, 4 Right, any other Mid (l + r) / 2.
+inline float monoMix (int mode, float l, float r) noexcept
+{
+    switch (mode)
+    {
+        case 2: return (l - r) * 0.5f;
+        case 3: return l;
+        case 4: return r;
+        default: return (l + r) * 0.5f;
+    }
+}
+
+// 20 log10 of a linear magnitude, floored at -120 dB (zero, negative and NaN read as the floor).
+inline float magnitudeToDb (float a) noexcept
+{
+    return a > 0.0f ? std::max (20.0f * std::log10 (a), spectrumFloorDb) : spectrumFloorDb;
+}
+
+// Per-update smoothing fractions from "specSmooth" (0..0.95): rising levels follow faster than falling.
+inline float spectrumAttack (float smoothing) noexcept { return std::clamp (1.0f - 0.5f * smoothing, 0.05f, 1.0f); }
+inline float spectrumRelease (float smoothing) noexcept { return std::clamp (1.0f - smoothing, 0.02f, 1.0f); }
+
+// One geometric glide step towards target that lands on it once within epsilon (an exact end value
+// keeps grid decisions independent of the direction of the last change, and keeps denormals away).
+inline float glideTowards (float value, float target, float fraction, float epsilon) noexcept
+{
+    const float next = value + (target - value) * fraction;
+    return std::abs (target - next) <= epsilon ? target : next;
+}
+
+// The same in log frequency; relativeEpsilon is a fraction of the target. The step is taken in double:
+// in float the logarithms of value and target meet a few units of precision short of the target.
+inline float glideLogTowards (float value, float target, float fraction, float relativeEpsilon) noexcept
+{
+    const double lv = std::log ((double) value);
+    const auto next = (float) std::exp (lv + (std::log ((double) target) - lv) * (double) fraction);
+    return std::abs (target - next) <= relativeEpsilon * target ? target : next;
+}
+
+// Bin nearest to hz (halves away from zero) for an N-point transform, limited to 1..numBins - 1.
+inline int nearestBin (float hz, int fftSize, double sampleRate, int numBins) noexcept
+{
+    const double q = (double) ((float) fftSize * hz) / sampleRate;
+    const int last = std::max (1, numBins - 1);
+    if (! (q >= 1.0)) // also NaN
+        return 1;
+    return q >= (double) last ? last : std::min ((int) std::round (q), last);
+}
