@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Pure view maths of the goniometer: card layout, where a sample pair lands in each dot mode, dot
+// levels, the trail fade and the correlation bar. Units are pixels; sample values are after the gain.
+
+// "gonioMode" choices.
+enum class GonioMode
+{
+    Lissajous = 0,
+    PolarSample = 1,
+    PolarLevel = 2
+};
+
+struct GonioRect
+{
+    float x, y, w, h;
+};
+
+struct GonioLayout
+{
+    GonioRect plot, bar;
+};
+
+// Plot under the title, a bar of up to 24 px at the bottom, a gap of up to 6 px between them.
+GonioLayout goniometerLayout (float width, float height) noexcept;
+
+struct GonioPoint
+{
+    float x, y;
+};
+
+// Plot centre and radius (0.46 of the shorter side) of a w x h area whose top-left is (x, y).
+struct GonioDisc
+{
+    float cx, cy, radius;
+};
+GonioDisc goniometerDisc (float x, float y, float w, float h) noexcept;
+
+// Lissajous: side sideways, mid upwards, each clamped to the circle's square. norm is 1 unless normalising.
+GonioPoint lissajousPoint (float l, float r, float norm, const GonioDisc& d) noexcept;
+
+// Polar Sample: the pair's mid/side angle, radius sqrt-compressed (mag x norm when normalising).
+// Returns false for pairs below 1e-6 in magnitude, which are not drawn.
+bool polarSamplePoint (float l, float r, bool normalise, float norm, const GonioDisc& d, GonioPoint& out) noexcept;
+
+// Colour level of a dot, 0..1. norm is 1 unless normalising.
+float dotLevel (float magnitude, float norm) noexcept;
+
+// Either sample beyond 0.999 after the gain: the dot is drawn in the warning colour.
+inline bool isClipped (float l, float r) noexcept { return std::abs (l) > 0.999f || std::abs (r) > 0.999f; }
+
+// Alpha multiplier applied to the trail once per paint: 0.7 at persistence 0, 0.97 at 1.
+float trailFadeFactor (float persistence) noexcept;
+
+// Horizontal positions of the correlation bar for a value v (clamped to -1..1).
+struct CorrelationBarGeometry
+{
+    float valueBoxW;  // text box at the right
+    float trackX, trackW;
+    float centreY;
+    float centreX;    // track centre, correlation 0
+    float valueX;     // marker position
+    float v;          // clamped value
+};
+CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float h, float correlation) noexcept;
+
+// "+0.87", "-0.35", "+0.00": a plus sign unless negative, two decimals.
+juce::String correlationText (float v);
