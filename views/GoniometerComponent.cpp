@@ -91,9 +91,10 @@ void GoniometerComponent::updatePolarHistogram()
 void GoniometerComponent::paint (juce::Graphics& g)
 {
     const float width = (float) getWidth(), height = (float) getHeight();
-    drawPanel (g, { 0.0f, 0.0f, width, height }, "Goniometer");
-
     const auto layout = goniometerLayout (width, height);
+    const auto plot = toRect (layout.plot);
+    paintCard (g, plot); // the panel, and the guides when shown
+
     const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
     if (iw != trailWidth || ih != trailHeight)
     {
@@ -109,16 +110,62 @@ void GoniometerComponent::paint (juce::Graphics& g)
         lastMode = mode;
     }
 
-    const auto plot = toRect (layout.plot);
-    if (showGuides)
-        drawGuides (g, plot);
-
     if (mode == (int) GonioMode::PolarLevel)
         drawPolarLevel (g, plot);
     else
         drawTrail (g, plot);
 
     drawCorrelationBar (g, toRect (layout.bar));
+}
+
+void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    const int w = getWidth(), h = getHeight();
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) w, (float) h);
+    constexpr int corner = 8; // the card's corner size: rows below it span the full width, opaque
+
+    if (w <= 0 || h <= 2 * corner)
+    {
+        drawPanel (g, bounds, "Goniometer");
+        if (showGuides)
+            drawGuides (g, plot);
+        return;
+    }
+
+    const CardKey key { w, h, CurrentTheme::background.getARGB(), CurrentTheme::line.getARGB(),
+                        CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
+    if (! (key == cardKey))
+    {
+        cardImage = juce::Image (juce::Image::RGB, w, h - 2 * corner, false, juce::SoftwareImageType());
+        juce::Graphics cg (cardImage);
+        cg.setOrigin ({ 0, -corner });
+        drawPanel (cg, bounds, "Goniometer");
+        if (showGuides)
+            drawGuides (cg, plot);
+        cardKey = key;
+    }
+
+    const juce::Rectangle<int> middle (0, corner, w, h - 2 * corner);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (middle);
+        if (! g.isClipEmpty())
+        {
+            drawPanel (g, bounds, "Goniometer");
+            if (showGuides)
+                drawGuides (g, plot);
+        }
+    }
+    g.drawImageAt (cardImage, 0, corner);
+}
+
+juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept
+{
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
+    const int margin = 3 + (int) std::ceil (std::max (dotSize, 4.0f) * 0.5f);
+    const int x0 = (int) std::floor (disc.cx - disc.radius) - margin, y0 = (int) std::floor (disc.cy - disc.radius) - margin;
+    const int x1 = (int) std::ceil (disc.cx + disc.radius) + margin, y1 = (int) std::ceil (disc.cy + disc.radius) + margin;
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1).getIntersection ({ 0, 0, trailWidth, trailHeight });
 }
 
 void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> area)
@@ -140,7 +187,11 @@ void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> 
 
 void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    trailImage.multiplyAllAlphas (trailFadeFactor (persistence));
+    // Nothing is ever plotted outside the content area, so fading and blitting only that part
+    // gives the same picture as doing it to the whole image.
+    const auto content = trailContentArea();
+    auto activeTrail = trailImage.getClippedImage (content);
+    activeTrail.multiplyAllAlphas (trailFadeFactor (persistence));
 
     const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
     const float* left = leftSamples.data();
@@ -183,7 +234,7 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
     }
 
     if (! g.isClipEmpty())
-        g.drawImageAt (trailImage, (int) area.getX(), (int) area.getY());
+        g.drawImageAt (activeTrail, (int) area.getX() + content.getX(), (int) area.getY() + content.getY());
 }
 
 void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)

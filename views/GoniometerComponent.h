@@ -32,6 +32,11 @@ public:
     const juce::Image& getTrailImage() const noexcept { return trailImage; }
 
 private:
+    // The card and the guides change only with size, colours and the guides switch: their opaque
+    // middle rows are kept in an image and copied; the rounded top and bottom strips are drawn.
+    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot);
+    // Where dots can land in the trail image: the circle's square plus the largest dot.
+    juce::Rectangle<int> trailContentArea() const noexcept;
     void updatePolarHistogram();
     void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
     void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
@@ -55,6 +60,20 @@ private:
     float dotSize = 1.5f;
 
     GoniometerDotStamp dotStamp;
+
+    struct CardKey
+    {
+        int width = -1, height = -1;
+        juce::uint32 background = 0, line = 0, raised = 0, dim = 0;
+        bool guides = false;
+        bool operator== (const CardKey& o) const noexcept
+        {
+            return width == o.width && height == o.height && background == o.background && line == o.line
+                && raised == o.raised && dim == o.dim && guides == o.guides;
+        }
+    };
+    CardKey cardKey;
+    juce::Image cardImage; // rows 8 .. height - 8 of the card, opaque
 
     struct Params
     {

@@ -1,6 +1,7 @@
 #include "views/GoniometerTestFixture.h"
 
 #include "views/ColourMaps.h"
+#include "views/PanelPainter.h"
 
 using namespace gonio_signals;
 
@@ -209,4 +210,26 @@ TEST_F (GoniometerPixels, SwitchingModesClearsTrailAndHistogram)
     for (int b = 0; b < PolarHistogram::numBins; ++b)
         ASSERT_EQ (view.getPolarHistogram()[b], 0.0f) << "bin " << b;
     EXPECT_EQ (view.getTrailImage().getPixelAt (trailX, trailY).getAlpha(), 0);
+}
+
+// The card is kept between paints: it must look as drawn directly, and follow a theme change.
+TEST_F (GoniometerPixels, CachedCardMatchesTheDirectlyDrawnPanelAndFollowsTheTheme)
+{
+    for (int theme : { 0, 5 })
+    {
+        SCOPED_TRACE (theme);
+        CurrentTheme::apply (getThemePalette (theme));
+        view.update();
+        const auto img = render();
+
+        juce::Image direct (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (direct);
+            drawPanel (g, { 0.0f, 0.0f, (float) width, (float) height }, "Goniometer");
+        }
+        // Above the bar: title, card gradient, gloss, border and the corner strips.
+        for (int y = 0; y < 215; y += 3)
+            for (int x = 0; x < width; x += 5)
+                ASSERT_LE (colourDistance (img.getPixelAt (x, y), direct.getPixelAt (x, y)), 1) << x << "," << y;
+    }
 }
