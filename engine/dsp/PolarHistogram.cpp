@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace PolarHistogram
 {
@@ -32,7 +33,8 @@ void update (float* bins, const float* left, const float* right, int n, float ga
     {
         const float l = gain * left[i], r = gain * right[i];
         const float mag = std::sqrt (l * l + r * r);
-        if (mag < 1.0e-6f)
+        // Also skips NaN and infinite pairs: they have no direction and would index outside the bins.
+        if (! (mag >= 1.0e-6f && mag <= std::numeric_limits<float>::max()))
             continue;
 
         const int b = binOf (midOf (l, r), sideOf (l, r));

@@ -27,7 +27,7 @@ namespace PolarHistogram
     float decayFactor (float persistence) noexcept;
 
     // One display frame: decays every bin, then folds in the window's pairs scaled by gain.
-    // Pairs below 1e-6 in magnitude are ignored. Peak and RMS hold the larger of the decayed bin and
+    // Pairs below 1e-6 in magnitude (and non-finite ones) are ignored. Peak and RMS hold the larger of the decayed bin and
     // the frame's level; Envelope rises half-way and falls 5 percent of the way per frame.
     // detection is the "gonioDetect" index (anything but RMS and Envelope detects peaks).
     void update (float* bins, const float* left, const float* right, int numSamples, float gain, float persistence,

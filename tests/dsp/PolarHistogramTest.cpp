@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,4 +171,24 @@ TEST (PolarHistogram, PairsBelowTheFloorAreIgnored)
     Bins bins {};
     run (bins, whisper, whisper, 1.0f, 0.55f, GonioDetection::Rms);
     EXPECT_TRUE (nonZeroBins (bins).empty());
+}
+
+// A host can hand over NaN or infinite samples: such pairs have no direction and must not reach the bins.
+TEST (PolarHistogram, NonFinitePairsAreIgnored)
+{
+    auto l = sine (997.0, 0.5, window, 48000.0);
+    auto r = l;
+    const float inf = std::numeric_limits<float>::infinity();
+    l[10] = std::nanf (""); r[11] = std::nanf ("");
+    l[20] = inf; r[20] = -inf;
+    l[30] = inf; r[30] = inf;
+    l[40] = 3e38f; r[40] = 3e38f;
+    for (auto d : { GonioDetection::Peak, GonioDetection::Rms, GonioDetection::Envelope })
+    {
+        SCOPED_TRACE ((int) d);
+        Bins bins {};
+        run (bins, l, r, 1.0f, 0.55f, d);
+        EXPECT_EQ (nonZeroBins (bins), (std::vector<int> { 90, 179 }));
+        EXPECT_TRUE (std::isfinite (bins[90]) && std::isfinite (bins[179]));
+    }
 }
