@@ -101,11 +101,13 @@ void GoniometerComponent::paint (juce::Graphics& g)
         trailImage = juce::Image (juce::Image::ARGB, iw, ih, true, juce::SoftwareImageType());
         trailWidth = iw;
         trailHeight = ih;
+        trailRegion.reset();
     }
 
     if (mode != lastMode)
     {
         trailImage.clear (trailImage.getBounds());
+        trailRegion.reset();
         std::fill (std::begin (polarHistogram), std::end (polarHistogram), 0.0f);
         lastMode = mode;
     }
@@ -187,11 +189,14 @@ void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> 
 
 void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    // Nothing is ever plotted outside the content area, so fading and blitting only that part
-    // gives the same picture as doing it to the whole image.
+    // Nothing is ever plotted outside the content area, and only the recently stamped part of it can
+    // be visible: fading and blitting just that gives the same picture as doing the whole image.
     const auto content = trailContentArea();
-    auto activeTrail = trailImage.getClippedImage (content);
-    activeTrail.multiplyAllAlphas (trailFadeFactor (persistence));
+    const float fade = trailFadeFactor (persistence);
+    trailRegion.beginPaint (GoniometerTrailRegion::paintsToVanish (fade));
+    const auto faded = trailRegion.area (content);
+    if (! faded.isEmpty())
+        trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
 
     const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
     const float* left = leftSamples.data();
@@ -202,6 +207,7 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
     const auto warningDot = CurrentTheme::warning.getPixelARGB();
     const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
     const bool polar = mode == (int) GonioMode::PolarSample;
+    const float reach = std::max (dotSize, 1.0f);
 
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
@@ -230,11 +236,13 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
                 colour = flatDot;
 
             dotStamp.stamp (bits, p.x, p.y, colour);
+            trailRegion.addDot (p.x, p.y, reach);
         }
     }
 
-    if (! g.isClipEmpty())
-        g.drawImageAt (activeTrail, (int) area.getX() + content.getX(), (int) area.getY() + content.getY());
+    const auto visible = trailRegion.area (content);
+    if (! g.isClipEmpty() && ! visible.isEmpty())
+        g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
 }
 
 void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)

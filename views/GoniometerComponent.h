@@ -8,6 +8,7 @@
 #include "engine/dsp/PolarHistogram.h"
 #include "views/GoniometerDotStamp.h"
 #include "views/GoniometerGeometry.h"
+#include "views/GoniometerTrailRegion.h"
 
 // The stereo-image card: the newest 2048 sample pairs on a mid/side diagram (Lissajous, Polar Sample
 // or Polar Level) with the smoothed phase correlation in a bar underneath.
@@ -60,6 +61,7 @@ private:
     float dotSize = 1.5f;
 
     GoniometerDotStamp dotStamp;
+    GoniometerTrailRegion trailRegion;
 
     struct CardKey
     {

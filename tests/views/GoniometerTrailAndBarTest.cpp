@@ -146,3 +146,59 @@ TEST_F (GoniometerBar, NarrowCardHasNoTrackButStillPaints)
     const juce::Rectangle<int> valueBox ((int) (layout.bar.x + layout.bar.w - 56), (int) layout.bar.y, 56, (int) layout.bar.h);
     EXPECT_GT (countNear (img, valueBox, CurrentTheme::text, 30), 5); // "+0.00" is drawn
 }
+
+// A dot drawn while the trail fades slowly keeps fading, to nothing, after the persistence drops.
+TEST_F (GoniometerFixture, OldDotsKeepFadingWhenThePersistenceDrops)
+{
+    set (ParamIds::gonioMode, (float) GonioMode::PolarSample);
+    set (ParamIds::gonioGain, 1.0f);
+    set (ParamIds::gonioDotSize, 4.0f);
+    set (ParamIds::gonioPersist, 1.0f);
+
+    std::vector<float> window (2048, 0.0f);
+    window[1000] = 0.25f / std::sqrt (2.0f);
+    feed (window, window);
+    view.update();
+    render();
+    auto alpha = [this] { return (int) view.getTrailImage().getPixelAt (dotX, dotY).getAlpha(); };
+    int expected = 217;
+    ASSERT_EQ (alpha(), expected);
+
+    for (int paint = 1; paint <= 60; ++paint)
+    {
+        if (paint == 20)
+            set (ParamIds::gonioPersist, 0.0f);
+        feedSilence (2048);
+        view.update();
+        render();
+        expected = (expected * ((paint < 20 ? 247 : 178) + 1)) >> 8;
+        ASSERT_EQ (alpha(), expected) << "paint " << paint;
+    }
+    EXPECT_EQ (expected, 0);
+}
+
+TEST (GoniometerTrailRegion, FadeLengthsAndForgetting)
+{
+    EXPECT_EQ (GoniometerTrailRegion::paintsToVanish (0.7f), 14);
+    EXPECT_EQ (GoniometerTrailRegion::paintsToVanish (0.8485f), 26);
+    EXPECT_EQ (GoniometerTrailRegion::paintsToVanish (0.97f), 86);
+    EXPECT_GE (GoniometerTrailRegion::paintsToVanish (1.0f), GoniometerTrailRegion::history);
+
+    const juce::Rectangle<int> whole (0, 0, 300, 200);
+    GoniometerTrailRegion region;
+    region.beginPaint (14);
+    region.addDot (50.0f, 60.0f, 2.0f);
+    region.addDot (80.0f, 40.0f, 2.0f);
+    const auto a = region.area (whole);
+    EXPECT_TRUE (a.contains (juce::Rectangle<int> (48, 38, 34, 24))); // both dots with their reach
+    EXPECT_LT (a.getWidth(), 50);
+    for (int i = 0; i < 14; ++i)
+    {
+        region.beginPaint (14);
+        ASSERT_FALSE (region.area (whole).isEmpty()) << i; // faded 14 times only after the 14th
+    }
+    region.beginPaint (14);
+    EXPECT_TRUE (region.area (whole).isEmpty());
+    region.beginPaint (200); // too slow to track
+    EXPECT_EQ (region.area (whole), whole);
+}
