@@ -13,8 +13,11 @@ float correlationCoefficient (const float* left, const float* right, int numSamp
         sRR += r * r;
     }
 
+    // Infinite samples give inf/inf: such a window reads 0 like silence, so the smoothed value can
+    // never get stuck at NaN.
     const double den = std::sqrt (sLL * sRR);
-    return den > 1.0e-9 ? (float) (sLR / den) : 0.0f;
+    const double c = den > 1.0e-9 ? sLR / den : 0.0;
+    return std::isfinite (c) ? (float) c : 0.0f;
 }
 
 float smoothCorrelation (float previous, float coefficient) noexcept

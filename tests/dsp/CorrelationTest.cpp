@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,4 +98,18 @@ TEST (CorrelationSmoothing, SettlesOnTheCoefficientAndBackToZero)
     for (int i = 0; i < 120; ++i)
         c = smoothCorrelation (c, 0.0f);
     EXPECT_NEAR (c, 0.0f, 1e-6f);
+}
+
+TEST (CorrelationNonFinite, InfiniteSamplesReadZeroAndSmoothingRecovers)
+{
+    std::vector<float> l (64, 0.5f), r (64, 0.5f);
+    l[3] = std::numeric_limits<float>::infinity();
+    r[3] = std::numeric_limits<float>::infinity();
+    const float c = correlationCoefficient (l.data(), r.data(), 64);
+    EXPECT_EQ (c, 0.0f);
+
+    float smoothed = smoothCorrelation (0.0f, c);
+    l[3] = r[3] = 0.5f;
+    smoothed = smoothCorrelation (smoothed, correlationCoefficient (l.data(), r.data(), 64));
+    EXPECT_FLOAT_EQ (smoothed, 0.2f) << "the next clean window moves the reading again";
 }
