@@ -420,3 +420,24 @@ TEST (MeterMeasurement, LoudnessValuesAreCopied)
     EXPECT_EQ (peakToLoudnessRatio (m.truePeakDb, m.integratedLufs), noRatioDb);
     EXPECT_EQ (peakToShortTermRatio (m.truePeakDb, m.shortTermLufs), noRatioDb);
 }
+
+// The loudness copies against the real meter: a stereo 997 Hz sine at -23 dBFS per channel reads
+// -23 LUFS (EBU Tech 3341, case 1) momentary, short-term and integrated, and its true peak -23 dBTP.
+TEST (MeterMeasurement, LoudnessOfTheEbuReferenceTone)
+{
+    MeterBench b;
+    const float amplitude = std::pow (10.0f, -23.0f / 20.0f);
+    for (int frame = 0; frame < 375; ++frame) // 6.25 s
+    {
+        b.fill (tone (amplitude, amplitude, 997.0), 1);
+        b.frames (1);
+    }
+
+    const auto& m = b.meter;
+    EXPECT_NEAR (m.momentaryLufs, -23.0f, 0.1f);
+    EXPECT_NEAR (m.shortTermLufs, -23.0f, 0.1f);
+    EXPECT_NEAR (m.integratedLufs, -23.0f, 0.1f);
+    EXPECT_NEAR (m.truePeakDb, -23.0f, 0.2f);
+    EXPECT_NEAR (peakToLoudnessRatio (m.truePeakDb, m.integratedLufs), 0.0f, 0.3f);
+    EXPECT_NEAR (m.rmsDb[0], -26.01f, 0.05f) << "sample RMS of the same tone";
+}
