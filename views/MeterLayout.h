@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Geometry of the level meter for a component of W x H px (floats throughout). The content area
+// starts at (8, 30) inside the card; its sections are taken from the top (dial, lamp, PK, RMS and
+// DYN rows) and from the bottom (loudness panel, gap, label row); the bars get the rest.
+struct MeterLayout
+{
+    static constexpr float dialHeight = 98.0f, dialGap = 6.0f;
+    static constexpr float loudnessHeight = 170.0f;
+    static constexpr float vuMinContent = 420.0f, loudnessMinContent = 480.0f;
+
+    float innerW = 0, contentH = 0;
+    bool hasVu = false, hasLoudness = false;
+
+    juce::Rectangle<float> dial;        // full inner width
+    juce::Rectangle<float> labelColumn; // "PK", "RMS", "DYN"
+    juce::Rectangle<float> scaleColumn; // dB numbers
+    float midX = 38.0f, midW = 0;       // bars and loudness panel
+
+    juce::Rectangle<float> lampRow, peakRow, rmsRow, dynRow; // middle column
+    juce::Rectangle<float> barArea, labelRow, loudnessPanel;
+
+    static MeterLayout compute (float width, float height) noexcept;
+};
+
+// y of level d (dBFS) in a bar rectangle: 0 dBFS at the top, -60 and below at the bottom.
+float meterLevelToY (juce::Rectangle<float> bar, float db) noexcept;
+
+// The five stereo bars (L, RMS, R, M, S), each spanning the full bar area.
+struct StereoBars
+{
+    juce::Rectangle<float> left, mean, right, mid, side;
+};
+StereoBars stereoBarRects (const MeterLayout& layout) noexcept;
+
+// The single centred bar of the mono channel modes.
+juce::Rectangle<float> monoBarRect (const MeterLayout& layout) noexcept;
+
+// VU dial angle in radians (clockwise from straight up) of a reading in VU: -20 VU at -58 degrees,
+// +3 VU at +58; readings outside rest at the ends.
+float vuAngle (float vu) noexcept;
+
+// Bounds of the loudness-target box; empty when the box is hidden (content under 480 px high).
+juce::Rectangle<int> targetBoxBounds (float width, float height) noexcept;
