@@ -25,9 +25,11 @@ void rowLine (juce::Graphics& g, float y, float x, float w)
     g.fillRect (juce::Rectangle<float> (x, (float) juce::roundToInt (y), w, 1.0f));
 }
 
+// Text squeezed horizontally to its cell rather than cut with an ellipsis: this platform's fonts run
+// wider than the ones the layout was drawn for, and a readout must stay readable whole.
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
 {
-    g.drawText (s, r, j, true);
+    g.drawFittedText (s, r.getSmallestIntegerContainer(), j, 1, 0.6f);
 }
 
 void readout (juce::Graphics& g, const MeterReadout& r, juce::Rectangle<float> cell, juce::Justification j)
@@ -263,6 +265,9 @@ void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
 {
     const auto& sc = layout.scaleColumn;
     g.setFont (viewFont (12.0f));
+    // In a short bar area the labels would pile up: a label is left out when it would touch the last
+    // one drawn (the lines stay).
+    float lastLabelY = -1.0e9f;
     for (float d : { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f })
     {
         const float y = meterLevelToY (layout.barArea, d);
@@ -271,6 +276,9 @@ void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
             g.setColour (CurrentTheme::raised);
             rowLine (g, y, layout.midX, layout.midW);
         }
+        if (y - lastLabelY < 11.0f)
+            continue;
+        lastLabelY = y;
         g.setColour (CurrentTheme::dim);
         text (g, juce::String ((int) (d + kOffset)), { sc.getX(), y - 8.0f, sc.getWidth(), 16.0f },
               juce::Justification::centredLeft);
@@ -340,9 +348,12 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
     g.setColour (CurrentTheme::dim);
     g.setFont (viewFont (12.5f, true));
     text (g, "LOUDNESS", header, juce::Justification::centredLeft);
+    // The standard's name only where it fits beside the title, never over it.
+    const float titleW = g.getCurrentFont().getStringWidthFloat ("LOUDNESS") + 6.0f;
     g.setColour (CurrentTheme::dim.withAlpha ((juce::uint8) 140));
     g.setFont (viewFont (8.5f));
-    text (g, "BS.1770-4", header, juce::Justification::centredRight);
+    if (header.getWidth() - titleW >= g.getCurrentFont().getStringWidthFloat ("BS.1770-4"))
+        text (g, "BS.1770-4", header.withTrimmedLeft (titleW), juce::Justification::centredRight);
 
     static const char* const rowLabels[] = { "M", "S", "I" };
     for (int i = 0; i < 3; ++i)
@@ -446,8 +457,9 @@ void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m
 
 void MeterPainter::drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> bar, float peak, float rms, float kOffset) const
 {
+    // The mid and side bars stand close together: each value keeps to its own bar's width.
     const auto cell = [&] (juce::Rectangle<float> row)
-    { return juce::Rectangle<float> (bar.getX() - 11.0f, row.getY(), bar.getWidth() + 22.0f, row.getHeight()); };
+    { return juce::Rectangle<float> (bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight()); };
 
     g.setFont (mono10);
     readout (g, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
