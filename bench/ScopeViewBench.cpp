@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
 #include "views/ScopeComponent.h"
+#include "views/ScopeTraceRasteriser.h"
 
 // One display frame of the oscilloscope: 800 new samples (48 kHz), update(), then paint into an
 // offscreen ARGB image on the software renderer. Music-like input: pink noise plus three tones.
@@ -22,17 +23,22 @@ std::vector<float> musicLikeSignal (int n)
     std::vector<float> out ((size_t) n);
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> white (-1.0f, 1.0f);
-    float b0 = 0, b1 = 0, b2 = 0; // pink-ish noise: three one-pole stages
+    float b[7] {}; // pink noise, Paul Kellet's refined filter
     for (int i = 0; i < n; ++i)
     {
         const float w = white (rng);
-        b0 = 0.99765f * b0 + w * 0.0990460f;
-        b1 = 0.96300f * b1 + w * 0.2965164f;
-        b2 = 0.57000f * b2 + w * 1.0526913f;
+        b[0] = 0.99886f * b[0] + w * 0.0555179f;
+        b[1] = 0.99332f * b[1] + w * 0.0750759f;
+        b[2] = 0.96900f * b[2] + w * 0.1538520f;
+        b[3] = 0.86650f * b[3] + w * 0.3104856f;
+        b[4] = 0.55000f * b[4] + w * 0.5329522f;
+        b[5] = -0.7616f * b[5] - w * 0.0168980f;
+        const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362f;
+        b[6] = w * 0.115926f;
         const double t = (double) i / fs;
         const float tones = (float) (0.30 * std::sin (2.0 * M_PI * 110.0 * t) + 0.15 * std::sin (2.0 * M_PI * 440.0 * t)
                                      + 0.05 * std::sin (2.0 * M_PI * 3000.0 * t));
-        out[(size_t) i] = 0.12f * (b0 + b1 + b2 + w * 0.1848f) + tones;
+        out[(size_t) i] = 0.05f * pink + tones;
     }
     return out;
 }
@@ -133,3 +139,43 @@ static void BM_ScopeFreeRunShort542 (benchmark::State& state)
     runScopeFrames (state, { 542, 253, 20.0f, true, false, 1 });
 }
 BENCHMARK (BM_ScopeFreeRunShort542)->Unit (benchmark::kMicrosecond);
+
+// The trace rasteriser alone: 4800 lines 0.5 px apart and range(0) px tall, into an RGB canvas.
+static void BM_ScopeTraceRasteriser (benchmark::State& state)
+{
+    juce::Image canvas (juce::Image::RGB, 2400, 900, true);
+    ScopeTraceRasteriser r;
+    const float dy = (float) state.range (0);
+    const juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 4800; ++i)
+        {
+            const float x = 8.0f + 0.5f * (float) i;
+            const float y = 450.0f + ((i & 1) ? dy * 0.5f : -dy * 0.5f);
+            r.drawLine (pixels, { x, y, x + 0.5f, 900.0f - y }, 1.5f, juce::PixelARGB (255, 200, 100, 50));
+        }
+    }
+    state.counters["rows_per_s"] = benchmark::Counter ((double) state.iterations() * 4800.0 * (dy + 2.0),
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_ScopeTraceRasteriser)->Arg (2)->Arg (20)->Arg (100)->Unit (benchmark::kMicrosecond);
+
+// The same lines through Graphics::drawLine, for comparison.
+static void BM_ScopeTraceGraphicsDrawLine (benchmark::State& state)
+{
+    juce::Image canvas (juce::Image::RGB, 2400, 900, true);
+    const float dy = (float) state.range (0);
+    for (auto _ : state)
+    {
+        juce::Graphics g (canvas);
+        for (int i = 0; i < 4800; ++i)
+        {
+            const float x = 8.0f + 0.5f * (float) i;
+            const float y = 450.0f + ((i & 1) ? dy * 0.5f : -dy * 0.5f);
+            g.setColour (juce::Colour (0xffc86432));
+            g.drawLine (x, y, x + 0.5f, 900.0f - y, 1.5f);
+        }
+    }
+}
+BENCHMARK (BM_ScopeTraceGraphicsDrawLine)->Arg (2)->Arg (20)->Arg (100)->Unit (benchmark::kMicrosecond);

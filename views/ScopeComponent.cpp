@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "views/CurrentTheme.h"
-#include "views/PanelPainter.h"
 #include "views/ScopeMaths.h"
 
 using namespace ScopeMaths;
 
 namespace
 {
-constexpr float traceThickness = 1.5f;
-
 bool isOn (const std::atomic<float>* p) { return p->load() > 0.5f; }
 int choice (const std::atomic<float>* p) { return (int) p->load(); }
 } // namespace
@@ -254,50 +250,20 @@ juce::Colour ScopeComponent::segmentColour (float low, float mid, float high) co
 }
 
 //==============================================================================
-void ScopeComponent::refreshCard()
-{
-    const int w = getWidth(), h = getHeight();
-    const CardKey key { w, h, CurrentTheme::background.getARGB(), CurrentTheme::line.getARGB(),
-                        CurrentTheme::dim.getARGB(), CurrentTheme::raised.getARGB() };
-    if (key == cardKey)
-        return;
-    cardKey = key;
-
-    cardImage = juce::Image (juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g (cardImage);
-        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Oscilloscope");
-    }
-
-    // The plot area of the card is opaque, so an RGB copy holds it exactly.
-    traceBase = juce::Image (juce::Image::RGB, w, h, true);
-    traceImage = juce::Image (juce::Image::RGB, w, h, true);
-    {
-        juce::Graphics g (traceBase);
-        g.drawImageAt (cardImage, 0, 0);
-        const int pw = plotWidth (w), ph = plotHeight (h);
-        if (pw > 0)
-        {
-            g.setColour (CurrentTheme::raised);
-            g.drawHorizontalLine (roundHalfEven (plotTop + ph * 0.5), (float) plotLeft, (float) (plotLeft + pw));
-        }
-    }
-}
-
 void ScopeComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0)
         return;
 
-    refreshCard();
-    g.drawImageAt (cardImage, 0, 0);
-
+    card.refresh (w, h);
     const int pw = plotWidth (w), ph = plotHeight (h);
     if (imageMode && imageWidth > 0 && image.isValid())
         paintImage (g, pw, ph);
     else
-        paintTrace (g, pw, ph);
+        tracePainter.paint (g, card, w, h,
+                            { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), windowSamples },
+                            { colourMode, colourMapIndex, brightness });
 }
 
 void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
@@ -306,10 +272,11 @@ void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
     const float top = (float) plotTop + strip;
     const float imagePlotHeight = (float) ph - strip;
     const int y = (int) top;
+    const int ih = image.getHeight();
+    card.draw (g, { plotLeft, y, imageWidth, ih });
 
     // Oldest column at the left: the ring's tail first, then its head.
     const int tail = imageWidth - writeColumn;
-    const int ih = image.getHeight();
     g.drawImage (image, plotLeft, y, tail, ih, writeColumn, 0, tail, ih);
     if (writeColumn > 0)
         g.drawImage (image, plotLeft + tail, y, writeColumn, ih, 0, 0, writeColumn, ih);
@@ -354,63 +321,4 @@ void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
 
     g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x99));
     g.drawHorizontalLine (roundHalfEven ((float) plotTop + strip), (float) plotLeft, (float) (plotLeft + pw));
-}
-
-void ScopeComponent::paintTrace (juce::Graphics& g, int pw, int ph)
-{
-    if (pw <= 0)
-        return;
-
-    const float yc = (float) plotTop + (float) ph * 0.5f;
-    g.setColour (CurrentTheme::raised);
-    g.drawHorizontalLine (roundHalfEven (yc), (float) plotLeft, (float) (plotLeft + pw));
-
-    const int n = windowSamples;
-    if (n < 2)
-        return;
-
-    // Rows the trace can touch: its extent, half the thickness and a pixel of anti-aliasing.
-    const float scale = (float) ph * 0.46f;
-    float lowest = 1.0f, highest = -1.0f;
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = juce::jlimit (-1.0f, 1.0f, displaySamples[(size_t) i]);
-        lowest = std::min (lowest, v);
-        highest = std::max (highest, v);
-    }
-    const auto band = juce::Rectangle<int>::leftTopRightBottom (
-                          plotLeft - 2, (int) std::floor (yc - highest * scale) - 2,
-                          plotLeft + pw + 2, (int) std::ceil (yc - lowest * scale) + 3)
-                          .getIntersection (traceImage.getBounds());
-    if (band.isEmpty())
-        return;
-
-    {
-        const juce::Image::BitmapData src (traceBase, band.getX(), band.getY(), band.getWidth(), band.getHeight(),
-                                           juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData dst (traceImage, band.getX(), band.getY(), band.getWidth(), band.getHeight(),
-                                     juce::Image::BitmapData::writeOnly);
-        for (int row = 0; row < band.getHeight(); ++row)
-            std::memcpy (dst.getLinePointer (row), src.getLinePointer (row), (size_t) (band.getWidth() * src.pixelStride));
-    }
-
-    {
-        // Each sample step is its own 1.5-px line with its own colour, drawn over the centre line.
-        const juce::Image::BitmapData pixels (traceImage, juce::Image::BitmapData::readWrite);
-        float x0 = (float) plotLeft;
-        float y0 = yc - juce::jlimit (-1.0f, 1.0f, displaySamples[0]) * scale;
-        for (int i = 0; i < n - 1; ++i)
-        {
-            const float x1 = (float) plotLeft + (float) pw * (float) (i + 1) / (float) (n - 1);
-            const float y1 = yc - juce::jlimit (-1.0f, 1.0f, displaySamples[(size_t) i + 1]) * scale;
-            const auto colour = segmentColour (std::abs (lowBand[(size_t) i]), std::abs (midBand[(size_t) i]),
-                                               std::abs (highBand[(size_t) i]));
-            rasteriser.drawLine (pixels, { x0, y0, x1, y1 }, traceThickness, colour.getPixelARGB());
-            x0 = x1;
-            y0 = y1;
-        }
-    }
-
-    g.drawImage (traceImage, band.getX(), band.getY(), band.getWidth(), band.getHeight(), band.getX(), band.getY(),
-                 band.getWidth(), band.getHeight());
 }

@@ -7,7 +7,8 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "views/ScopeColours.h"
-#include "views/ScopeTraceRasteriser.h"
+#include "views/ScopeCardCache.h"
+#include "views/ScopeTracePainter.h"
 
 // The oscilloscope card: the analysed waveform coloured by its band content.
 //
@@ -54,9 +55,7 @@ private:
     void writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour);
     juce::Colour segmentColour (float low, float mid, float high) const noexcept;
 
-    void refreshCard();
     void paintImage (juce::Graphics& g, int pw, int ph);
-    void paintTrace (juce::Graphics& g, int pw, int ph);
 
     OrvantAudioProcessor& processor;
     std::vector<float> leftSamples, rightSamples;
@@ -103,21 +102,9 @@ private:
     } params;
     int channelModeValue = 0;
 
-    // Paint caches, remade on a size or theme change: the card, and an opaque copy of it with the
-    // centre line that the trace is rasterised into before the touched rows are blitted.
-    struct CardKey
-    {
-        int w = -1, h = -1;
-        juce::uint32 background = 0, line = 0, dim = 0, raised = 0;
-        bool operator== (const CardKey& o) const noexcept
-        {
-            return w == o.w && h == o.h && background == o.background && line == o.line && dim == o.dim
-                   && raised == o.raised;
-        }
-    };
-    CardKey cardKey;
-    juce::Image cardImage, traceBase, traceImage;
-    ScopeTraceRasteriser rasteriser;
+    // Paint caches: the card (per size and theme) and the triggered picture's canvas.
+    ScopeCardCache card;
+    ScopeTracePainter tracePainter;
     juce::Path peakPaths[3];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)

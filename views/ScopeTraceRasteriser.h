@@ -5,10 +5,10 @@
 #include <juce_graphics/juce_graphics.h>
 
 // Draws thick anti-aliased straight lines straight into a bitmap, pixel for pixel as the software
-// renderer draws Graphics::drawLine (line, thickness) with an opaque or translucent colour into the
-// same image: the same quad, the same 1/256-pixel edge stepping, non-zero winding and blending.
-// It skips the path, edge-table and clip-region allocations the renderer makes for every line,
-// which dominate when thousands of short, differently coloured lines are drawn per frame.
+// renderer draws Graphics::drawLine (line, thickness) into the same image: the same quad, the same
+// 1/256-pixel edge stepping, non-zero winding and blending. It skips the path, edge-table and
+// clip-region allocations the renderer makes for every line, which dominate when thousands of
+// short, differently coloured lines are drawn per frame.
 //
 // Message thread; one instance per view. Scratch memory grows with the tallest line drawn so far.
 class ScopeTraceRasteriser
@@ -22,14 +22,16 @@ private:
     struct EdgePoint
     {
         int row, x, level;
-        bool operator< (const EdgePoint& o) const noexcept { return row != o.row ? row < o.row : x < o.x; }
     };
 
+    // Appends one edge's points, top row first, at points[used...].
     void addEdge (float x1, float y1, float x2, float y2, int widthLimit, int heightLimit);
 
     template <class PixelType>
     void fillRows (const juce::Image::BitmapData& dest, juce::PixelARGB colour);
 
-    std::vector<EdgePoint> points;
-    std::vector<EdgePoint> rowItems;
+    std::vector<EdgePoint> points; // the quad's four edges, each sorted by row
+    size_t used = 0;
+    size_t edgeEnd[4] {};          // end of each edge's run in points
+    std::vector<EdgePoint> row;    // one row's points, then merged and sorted by x
 };
