@@ -1,5 +1,6 @@
 #include "ScopeTestSupport.h"
 
+#include "views/PanelPainter.h"
 #include "views/ScopeMaths.h"
 
 // Renders at the reference size 542 x 253: plot (8, 26) 526 x 219, centre row 135.5 -> 136 (halves
@@ -9,6 +10,12 @@ namespace
 constexpr int plotX = 8, plotY = 26, plotW = 526, plotH = 219;
 constexpr float centreY = plotY + plotH * 0.5f;
 constexpr float fullScale = plotH * 0.46f;
+
+const char* ScopeColourModeName (int mode)
+{
+    static const char* names[] = { "Static", "MultiBand", "ColourMap", "Spectral" };
+    return names[mode];
+}
 } // namespace
 
 class ScopePaint : public ScopeFixture
@@ -216,4 +223,77 @@ TEST_F (ScopePaint, CardAndTitleStayOutsideThePlot)
     EXPECT_EQ (img.getPixelAt (541, 252).getAlpha(), 0);
     const auto cardTop = img.getPixelAt (300, 20);
     EXPECT_TRUE (near (cardTop, img.getPixelAt (400, 20), 2));
+}
+
+// The trace is rasterised into a copy of the card rather than drawn through the renderer; the
+// picture must be the one the renderer gives for the same card, centre line and lines.
+class ScopeTraceLook : public ScopePaint, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (ScopeTraceLook, MatchesDrawingEachSegmentThroughGraphics)
+{
+    const int colourMode = GetParam();
+    set (ParamIds::scopeMs, 22.0f); // 1056 samples over 526 px
+    set (ParamIds::scopeColorMode, (float) colourMode);
+    push (6000, [] (double t)
+          {
+              return 0.5f * (float) std::sin (2.0 * M_PI * 110.0 * t / fs) + 0.2f * (float) std::sin (2.0 * M_PI * 2500.0 * t / fs)
+                     + 0.08f * (float) std::sin (2.0 * M_PI * 9000.0 * t / fs);
+          });
+    scope.update();
+    ASSERT_FALSE (scope.isImageMode());
+    const auto ours = render();
+
+    juce::Image reference (juce::Image::ARGB, 542, 253, true);
+    {
+        juce::Graphics g (reference);
+        drawPanel (g, { 0.0f, 0.0f, 542.0f, 253.0f }, "Oscilloscope");
+        g.setColour (CurrentTheme::raised);
+        g.drawHorizontalLine (136, 8.0f, 8.0f + plotW);
+        const int n = scope.getWindowSamples();
+        const ScopeColourSettings colours { colourMode, 0, plainValue (processor, ParamIds::scopeBright) };
+        for (int i = 0; i < n - 1; ++i)
+        {
+            const float x0 = 8.0f + plotW * (float) i / (float) (n - 1);
+            const float x1 = 8.0f + plotW * (float) (i + 1) / (float) (n - 1);
+            const float y0 = centreY - juce::jlimit (-1.0f, 1.0f, scope.getDisplaySamples()[i]) * fullScale;
+            const float y1 = centreY - juce::jlimit (-1.0f, 1.0f, scope.getDisplaySamples()[i + 1]) * fullScale;
+            g.setColour (ScopeColours::segmentColour (std::abs (scope.getLowBand()[i]), std::abs (scope.getMidBand()[i]),
+                                                      std::abs (scope.getHighBand()[i]), colours));
+            g.drawLine (x0, y0, x1, y1, 1.5f);
+        }
+    }
+
+    int checked = 0, lit = 0;
+    for (int y = plotY; y < plotY + plotH; y += 2)
+        for (int x = plotX; x < plotX + plotW; x += 3)
+        {
+            const auto a = ours.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+            ASSERT_TRUE (near (a, b, 2)) << x << "," << y << " " << describe (a) << " vs " << describe (b);
+            ++checked;
+            lit += near (b, CurrentTheme::background, 12) ? 0 : 1;
+        }
+    EXPECT_GT (lit, 300); // the comparison covered the trace, not only empty card
+}
+
+INSTANTIATE_TEST_SUITE_P (ColourModes, ScopeTraceLook, ::testing::Values (0, 1, 2, 3),
+                          [] (const auto& info) { return std::string (ScopeColourModeName (info.param)); });
+
+TEST_F (ScopePaint, TranslucentCardStillShowsTheTrace)
+{
+    CurrentTheme::background = juce::Colour (0x800e0f13);
+    set (ParamIds::scopeMs, 11.0f);
+    set (ParamIds::scopeZoom, 2.0f);
+    set (ParamIds::scopeColorMode, 2.0f);
+    set (ParamIds::scopeColorMap, 5.0f); // Mono: grey of the band level
+    push (4000, constant (0.5f));
+    scope.update();
+    const auto img = render();
+
+    // A DC line at 0.5 (84.38..85.88: row 85 covered to 0.88) in a light grey over the half-transparent card.
+    const auto p = img.getPixelAt (300, 85);
+    EXPECT_GT (p.getAlpha(), 230);
+    EXPECT_GT (p.getRed(), 120) << describe (p);
+    EXPECT_LT (img.getPixelAt (300, 60).getAlpha(), 255);
 }
