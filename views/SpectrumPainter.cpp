@@ -1,0 +1,461 @@
+#include "views/SpectrumPainter.h"
+
+#include <cmath>
+
+#include "views/ColourMaps.h"
+#include "views/CurrentTheme.h"
+#include "views/PanelPainter.h"
+#include "views/ViewFonts.h"
+
+namespace
+{
+constexpr float pianoHeight = 17.0f;
+constexpr float blackKeyHeight = 10.54f;
+constexpr float noReference = -999.0f;
+
+float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+
+void horizontalLine (juce::Graphics& g, float y, float x0, float width)
+{
+    g.fillRect (juce::Rectangle<float> (x0, y, width, 1.0f));
+}
+
+// Key edges half a semitone either side of the note.
+juce::Rectangle<float> keyRect (const PlotMapping& plot, float hz, float top, float height)
+{
+    const float left = plot.frequencyToX (hz * std::pow (2.0f, -1.0f / 24.0f));
+    const float right = plot.frequencyToX (hz * std::pow (2.0f, 1.0f / 24.0f));
+    return { left, top, std::max (right - left, 1.0f), height };
+}
+} // namespace
+
+float referenceValueAt (const float* points, bool valid, float hz) noexcept
+{
+    if (! valid || points == nullptr)
+        return -1000.0f;
+    const float q = std::log (juce::jlimit (20.0f, 20000.0f, hz) / 20.0f) / std::log (1000.0f)
+                    * (float) (referencePointCount - 1);
+    const int i0 = juce::jlimit (0, referencePointCount - 2, (int) q);
+    const float t = q - (float) i0;
+    return (1.0f - t) * points[i0] + t * points[i0 + 1];
+}
+
+bool SpectrumPainter::ThemeKey::operator== (const ThemeKey& o) const noexcept
+{
+    return std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)) && style == o.style;
+}
+
+SpectrumPainter::ThemeKey SpectrumPainter::ThemeKey::current() noexcept
+{
+    ThemeKey k;
+    const juce::Colour cs[] = { CurrentTheme::background, CurrentTheme::panel, CurrentTheme::line,
+                                CurrentTheme::raised,     CurrentTheme::track, CurrentTheme::text,
+                                CurrentTheme::dim,        CurrentTheme::accent, CurrentTheme::accent2 };
+    for (int i = 0; i < 9; ++i)
+        k.colours[i] = cs[i].getARGB();
+    k.style = CurrentTheme::style;
+    return k;
+}
+
+bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
+{
+    return width == o.width && height == o.height && fMin == o.fMin && fMax == o.fMax
+           && displayBottom == o.displayBottom && grid == o.grid && title == o.title && theme == o.theme;
+}
+
+juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
+{
+    return { 8, 26, std::max (0, w - 16), std::max (0, h - 49) };
+}
+
+juce::Rectangle<float> SpectrumPainter::plotArea (int w, int h) noexcept
+{
+    const auto c = contentArea (w, h);
+    const int labels = std::min (c.getWidth(), 34);
+    return { (float) (c.getX() + labels), (float) c.getY(), (float) (c.getWidth() - labels), (float) c.getHeight() };
+}
+
+void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::String& title)
+{
+    LayerKey key;
+    key.width = w;
+    key.height = h;
+    key.title = title;
+    key.theme = ThemeKey::current();
+    if (! (key == cardKey))
+        renderCardLayer (key, {});
+    g.drawImageAt (cardLayer, 0, 0);
+}
+
+void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
+{
+    const auto area = plotArea (w, h);
+    PlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                       frame.fMin, frame.fMax, frame.displayBottom };
+
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
+    if (! (key == cardKey))
+        renderCardLayer (key, plot);
+    g.drawImageAt (cardLayer, 0, 0);
+
+    if (frame.bands > 0)
+        drawBars (g, plot, frame);
+    else
+        drawCurve (g, plot, frame);
+
+    if (frame.historyOn)
+        drawHistory (g, plot, frame);
+
+    if (frame.pianoShown)
+    {
+        LayerKey pk = key;
+        pk.displayBottom = 0; // the strip does not depend on the dB range
+        if (! (pk == pianoKey))
+            renderPianoLayer (pk, plot);
+        g.drawImageAt (pianoLayer, 0, (int) (plot.y0 + plot.ph - pianoHeight));
+        drawHoveredKey (g, plot, frame.hoverX);
+    }
+
+    if (frame.referenceValid)
+        drawReference (g, plot, frame);
+
+    if (frame.hoverX >= 0.0f)
+        drawHover (g, plot, frame);
+
+    if (frame.compact)
+        pianoToggleBounds = {};
+    else
+        drawPianoToggle (g, w, h, frame.pianoShown);
+}
+
+void SpectrumPainter::renderCardLayer (const LayerKey& key, const PlotMapping& plot)
+{
+    cardKey = key;
+    if (key.width <= 0 || key.height <= 0)
+    {
+        cardLayer = juce::Image (juce::Image::ARGB, 1, 1, true);
+        return;
+    }
+    if (cardLayer.getWidth() != key.width || cardLayer.getHeight() != key.height)
+        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
+    else
+        cardLayer.clear (cardLayer.getBounds());
+
+    juce::Graphics lg (cardLayer);
+    drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
+    if (key.grid)
+        drawGrid (lg, plot);
+}
+
+void SpectrumPainter::renderPianoLayer (const LayerKey& key, const PlotMapping& plot)
+{
+    pianoKey = key;
+    const int top = (int) (plot.y0 + plot.ph - pianoHeight);
+    const int w = std::max (1, key.width);
+    if (pianoLayer.getWidth() != w || pianoLayer.getHeight() != (int) pianoHeight)
+        pianoLayer = juce::Image (juce::Image::ARGB, w, (int) pianoHeight, true);
+    else
+        pianoLayer.clear (pianoLayer.getBounds());
+
+    juce::Graphics lg (pianoLayer);
+    lg.setOrigin (0, -top);
+    drawPianoStrip (lg, plot);
+}
+
+void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
+{
+    g.setFont (viewFont (12.5f));
+
+    for (float f : gridFrequencies (plot.fMin, plot.fMax))
+    {
+        if (! isFrequencyShown (f, plot.fMin, plot.fMax))
+            continue;
+        const float x = plot.frequencyToX (f);
+        const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
+        g.setColour (decade ? CurrentTheme::track : CurrentTheme::raised);
+        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.ph));
+        g.setColour (CurrentTheme::dim);
+        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.ph + 1.0f, 36.0f, 12.0f),
+                    juce::Justification::centred, true);
+    }
+
+    if (plot.displayBottom > 0.0f)
+        return;
+    const int step = dbLineStep (plot.displayBottom);
+    for (int d = 0; (float) d >= plot.displayBottom; d -= step)
+    {
+        const float y = plot.dbToY ((float) d);
+        g.setColour (CurrentTheme::raised);
+        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.pw);
+        g.setColour (CurrentTheme::dim);
+        g.drawText (juce::String (d), juce::Rectangle<float> (plot.x0 - 34.0f, y - 7.0f, 30.0f, 14.0f),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const PlotMapping& plot)
+{
+    const float e = plot.y0 + plot.ph - pianoHeight;
+    g.setColour (juce::Colour (0xf0c2c6cf));
+    g.fillRect (juce::Rectangle<float> (plot.x0, e, plot.pw, pianoHeight));
+    g.setColour (CurrentTheme::line);
+    horizontalLine (g, (float) (int) e, plot.x0, plot.pw);
+
+    const auto labelFont = viewFont (8.5f, true);
+    for (int note = 12; note <= 132; ++note)
+    {
+        const float f = noteFrequency (note);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const auto key = keyRect (plot, f, e, pianoHeight);
+        if (isBlackKey (note))
+        {
+            g.setColour (juce::Colour (0xf20e1015));
+            g.fillRect (key.withHeight (blackKeyHeight));
+        }
+        else
+        {
+            g.setColour (juce::Colour (0x99868a94));
+            g.fillRect (juce::Rectangle<float> ((float) (int) key.getX(), e, 1.0f, pianoHeight));
+        }
+        if (note % 12 == 0 && key.getWidth() > 9.0f)
+        {
+            g.setColour (juce::Colour (0xff23262d));
+            g.setFont (labelFont);
+            g.drawText ("C" + juce::String (note / 12 - 1),
+                        juce::Rectangle<float> (key.getX() + 1.0f, e + 8.0f, key.getWidth() + 14.0f, 9.0f),
+                        juce::Justification::centredLeft, true);
+        }
+    }
+}
+
+void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX)
+{
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.pw))
+        return;
+    const int note = nearestNote (plot.xToFrequency (hoverX));
+    const float fn = noteFrequency (note);
+    if (fn < plot.fMin || fn > plot.fMax)
+        return;
+
+    const float e = plot.y0 + plot.ph - pianoHeight;
+    g.setColour (CurrentTheme::accent.withAlpha ((juce::uint8) 0xd9));
+    g.fillRect (keyRect (plot, fn, e, isBlackKey (note) ? blackKeyHeight : pianoHeight));
+
+    const juce::Rectangle<float> box (noteBoxX (hoverX, plot.x0, plot.pw), e - 17.0f, 36.0f, 15.0f);
+    g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xf2));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (CurrentTheme::line);
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    g.setColour (CurrentTheme::accent);
+    g.setFont (viewFont (10.0f, true));
+    g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
+}
+
+bool SpectrumPainter::buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    const int count = std::max (1, (int) plot.pw);
+    if ((int) columns.size() != count)
+    {
+        columns.assign ((size_t) count, emptyColumn);
+        scratch.assign ((size_t) count, emptyColumn);
+    }
+    computeColumns (levels, frame.numBins, frame.sampleRate, frame.fftSize, plot, frame.currentTilt, columns.data(),
+                    count);
+    smoothColumns (columns.data(), count, columnThreshold, columnSmoothingRadius (count), scratch.data());
+
+    path.clear();
+    path.preallocateSpace (3 * count + 8);
+    bool started = false;
+    for (int n = 0; n < count; ++n)
+    {
+        if (columns[(size_t) n] < columnThreshold)
+            continue;
+        const float x = plot.x0 + (float) n, y = plot.dbToY (columns[(size_t) n]);
+        if (started)
+            path.lineTo (x, y);
+        else
+            path.startNewSubPath (x, y);
+        started = true;
+    }
+    return started;
+}
+
+void SpectrumPainter::drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    if (frame.smoothedDb == nullptr || ! buildColumnPath (frame.smoothedDb, plot, frame))
+        return;
+
+    fillPath = path;
+    fillPath.lineTo (plot.x0 + plot.pw, plot.y0 + plot.ph);
+    fillPath.lineTo (plot.x0, plot.y0 + plot.ph);
+    fillPath.closeSubPath();
+
+    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    if (frame.colouring)
+    {
+        juce::ColourGradient fill (accentRampColour (0.0f, 0.25f), plot.x0, 0.0f, accentRampColour (1.0f, 0.25f),
+                                   plot.x0 + plot.pw, 0.0f, false);
+        juce::ColourGradient line (accentRampColour (0.0f, 1.0f), plot.x0, 0.0f, accentRampColour (1.0f, 1.0f),
+                                   plot.x0 + plot.pw, 0.0f, false);
+        for (float p = 0.15f; p < 1.0f; p += 0.15f)
+        {
+            fill.addColour (p, accentRampColour (p, 0.25f));
+            line.addColour (p, accentRampColour (p, 1.0f));
+        }
+        g.setGradientFill (fill);
+        g.fillPath (fillPath);
+        g.setGradientFill (line);
+        g.strokePath (path, stroke);
+    }
+    else
+    {
+        const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xff);
+        g.setGradientFill (juce::ColourGradient (flat.withAlpha ((juce::uint8) 0x59), plot.x0, plot.y0,
+                                                 flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.ph, false));
+        g.fillPath (fillPath);
+        g.setColour (flat);
+        g.strokePath (path, stroke);
+    }
+}
+
+void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame) const
+{
+    if (frame.smoothedDb == nullptr)
+        return;
+    const int n = std::min (frame.bands, 1024);
+    const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xe6);
+    for (int b = 0; b < n; ++b)
+    {
+        const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, frame.numBins);
+        if (bins.hi < bins.lo)
+            continue;
+        float v = emptyColumn;
+        for (int j = bins.lo; j <= bins.hi; ++j)
+            v = std::max (v, tiltedLevel (frame.smoothedDb[j], binFrequency (j, frame.sampleRate, frame.fftSize),
+                                          frame.currentTilt));
+        if (v < columnThreshold)
+            continue;
+
+        const float left = plot.x0 + plot.pw * (float) b / (float) n;
+        const float width = plot.x0 + plot.pw * (float) (b + 1) / (float) n - left;
+        const float gap = width > 3.0f ? 1.0f : 0.0f;
+        const float y = plot.dbToY (v);
+        g.setColour (frame.colouring
+                         ? accentRampColour (clamp01 (((float) b / (float) n + (float) (b + 1) / (float) n) / 2.0f), 0.9f)
+                         : flat);
+        g.fillRect (juce::Rectangle<float> (left + gap / 2.0f, y, std::max (width - gap, 1.0f), plot.y0 + plot.ph - y));
+    }
+}
+
+void SpectrumPainter::drawHistory (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    if (frame.historyDb == nullptr || ! buildColumnPath (frame.historyDb, plot, frame))
+        return;
+    g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
+    g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    const int count = std::max (1, (int) plot.pw);
+    auto binValueAt = [&frame] (float hz)
+    {
+        return frame.smoothedDb[nearestBin (hz, frame.fftSize, frame.sampleRate, frame.numBins)];
+    };
+    auto refAt = [&frame] (float hz) { return referenceValueAt (frame.referencePoints, frame.referenceValid, hz); };
+
+    double sum = 0.0;
+    int valid = 0;
+    for (int x = 0; x < count; x += 3)
+    {
+        const float f = plot.xToFrequency (plot.x0 + (float) x);
+        const float r = refAt (f);
+        if (r > noReference)
+        {
+            sum += (double) (binValueAt (f) - r);
+            ++valid;
+        }
+    }
+    const float offset = valid > 0 ? (float) (sum / valid) : 0.0f;
+
+    auto strokeThrough = [&] (auto yOf, juce::Colour colour)
+    {
+        path.clear();
+        bool started = false;
+        for (int x = 0; x < count; ++x)
+        {
+            const float f = plot.xToFrequency (plot.x0 + (float) x);
+            const float r = refAt (f);
+            if (r <= noReference)
+                continue;
+            const float px = plot.x0 + (float) x, py = yOf (f, r);
+            if (started)
+                path.lineTo (px, py);
+            else
+                path.startNewSubPath (px, py);
+            started = true;
+        }
+        if (started)
+        {
+            g.setColour (colour);
+            g.strokePath (path, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    };
+
+    strokeThrough ([&] (float f, float r) { return plot.dbToY (r + offset + tiltedLevel (0.0f, f, frame.currentTilt)); },
+                   CurrentTheme::accent2.withAlpha ((juce::uint8) 0xd9));
+
+    g.setColour (CurrentTheme::accent2);
+    g.setFont (viewFont (11.0f, true));
+    g.drawText ("REF: " + frame.referenceName,
+                juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.pw - 12.0f, 0.0f),
+                                        std::min (std::max (plot.ph - 8.0f, 0.0f), 14.0f)),
+                juce::Justification::topRight, true);
+
+    if (! frame.showReferenceDiff)
+        return;
+    const float mid = plot.y0 + plot.ph / 2.0f;
+    const float scale = plot.ph / 48.0f;
+    g.setColour (CurrentTheme::raised);
+    horizontalLine (g, (float) juce::roundToInt (mid), plot.x0, plot.pw);
+    strokeThrough ([&] (float f, float r) { return mid - juce::jlimit (-24.0f, 24.0f, binValueAt (f) - r - offset) * scale; },
+                   CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
+}
+
+void SpectrumPainter::drawHover (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    const float hoverX = frame.hoverX;
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.pw) || frame.smoothedDb == nullptr)
+        return;
+
+    const float f = plot.xToFrequency (hoverX);
+    const float level = frame.smoothedDb[nearestBin (f, frame.fftSize, frame.sampleRate, frame.numBins)];
+
+    g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
+    g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.ph));
+
+    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.pw), plot.y0 + 6.0f, 244.0f, 27.0f);
+    g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xeb));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (CurrentTheme::line);
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    g.setColour (CurrentTheme::text);
+    g.setFont (viewFont (15.0f));
+    g.drawText (hoverText (f, level), box, juce::Justification::centred, true);
+}
+
+void SpectrumPainter::drawPianoToggle (juce::Graphics& g, int, int h, bool shown)
+{
+    pianoToggleBounds = { 8.0f, (float) h - 22.0f, 26.0f, 15.0f };
+    const auto r = pianoToggleBounds;
+    g.setColour (shown ? CurrentTheme::accent.withAlpha ((juce::uint8) 0x33) : CurrentTheme::panel.brighter (0.04f));
+    g.fillRoundedRectangle (r, 2.5f);
+
+    const auto edge = shown ? CurrentTheme::accent : CurrentTheme::dim;
+    g.setColour (edge.withAlpha ((juce::uint8) 0xe6));
+    g.drawRoundedRectangle (r.reduced (0.5f), 2.5f, 1.0f);
+    g.setColour (edge);
+    for (float t : { 0.33f, 0.66f })
+        g.fillRect (juce::Rectangle<float> (r.getX() + 26.0f * t - 1.0f, r.getY() + 2.0f, 2.0f, 15.0f * 0.55f));
+}

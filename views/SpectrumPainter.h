@@ -1,0 +1,97 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "views/SpectrumDisplayMaths.h"
+
+// What one spectrum paint draws: prepared by the view's update(), only read here.
+struct SpectrumFrame
+{
+    const float* smoothedDb = nullptr; // numBins levels, dB, untilted
+    const float* historyDb = nullptr;
+    int numBins = 0;
+    int fftSize = 0;
+    double sampleRate = 48000.0;
+
+    float fMin = 20.0f, fMax = 20000.0f;
+    float displayBottom = -90.0f;
+    float currentTilt = 0.0f;
+
+    int bands = 0;          // 0: curve, else that many bars
+    bool colouring = true;  // accent ramp by frequency, else the flat colour
+    bool historyOn = false;
+    bool pianoShown = false;
+    bool compact = false;
+    float hoverX = -1.0f;   // view x of the pointer; negative: no readout
+
+    const float* referencePoints = nullptr; // referencePointCount levels at log-spaced 20 Hz..20 kHz
+    bool referenceValid = false;
+    juce::String referenceName;
+    bool showReferenceDiff = false;
+};
+
+// Level of a reference curve at hz: linear between its log-spaced points; -1000 (no value) when invalid.
+constexpr int referencePointCount = 512;
+float referenceValueAt (const float* points, bool valid, float hz) noexcept;
+
+// Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
+// hover readout. The card with the grid and the piano strip are rendered once per size, range and
+// colours and then blitted. Message thread only.
+class SpectrumPainter
+{
+public:
+    // Content area below the title and above the frequency labels, and the plot right of the dB labels.
+    static juce::Rectangle<int> contentArea (int width, int height) noexcept;
+    static juce::Rectangle<float> plotArea (int width, int height) noexcept;
+
+    void paintSpectrum (juce::Graphics& g, int width, int height, const SpectrumFrame& frame);
+
+    // The card alone, for the spectrogram mode (cached like the spectrum's card).
+    void paintCard (juce::Graphics& g, int width, int height, const juce::String& title);
+
+    // Where the last paint drew the piano toggle; empty when it did not.
+    juce::Rectangle<float> pianoToggleBounds;
+
+private:
+    struct ThemeKey
+    {
+        juce::uint32 colours[9] {};
+        int style = 0;
+        bool operator== (const ThemeKey& o) const noexcept;
+        static ThemeKey current() noexcept;
+    };
+
+    struct LayerKey
+    {
+        int width = -1, height = -1;
+        float fMin = 0, fMax = 0, displayBottom = 0;
+        bool grid = false;
+        juce::String title;
+        ThemeKey theme;
+        bool operator== (const LayerKey& o) const noexcept;
+    };
+
+    void renderCardLayer (const LayerKey& key, const PlotMapping& plot);
+    void renderPianoLayer (const LayerKey& key, const PlotMapping& plot);
+
+    static void drawGrid (juce::Graphics& g, const PlotMapping& plot);
+    static void drawPianoStrip (juce::Graphics& g, const PlotMapping& plot);
+    void drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
+    void drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame) const;
+    void drawHistory (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX);
+    void drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHover (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
+    void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
+
+    // Columns of levels (curve or history) into path; false when no column is drawn.
+    bool buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame);
+
+    juce::Image cardLayer, pianoLayer;
+    LayerKey cardKey, pianoKey;
+
+    std::vector<float> columns, scratch;
+    juce::Path path, fillPath;
+};
