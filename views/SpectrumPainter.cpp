@@ -12,6 +12,7 @@ namespace
 constexpr float pianoHeight = 17.0f;
 constexpr float blackKeyHeight = 10.54f;
 constexpr float noReference = -999.0f;
+constexpr int cardCorner = 8; // drawPanel's corner size: pixels outside these squares are opaque
 
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
@@ -59,8 +60,11 @@ SpectrumPainter::ThemeKey SpectrumPainter::ThemeKey::current() noexcept
 
 bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
 {
-    return width == o.width && height == o.height && fMin == o.fMin && fMax == o.fMax
-           && displayBottom == o.displayBottom && grid == o.grid && title == o.title && theme == o.theme;
+    // The ranges glide geometrically and may settle a rounding step away from their target: a change far
+    // below a thousandth of a pixel keeps the cached layer.
+    auto same = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b)); };
+    return width == o.width && height == o.height && same (fMin, o.fMin) && same (fMax, o.fMax)
+           && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme;
 }
 
 juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
@@ -84,7 +88,7 @@ void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::St
     key.theme = ThemeKey::current();
     if (! (key == cardKey))
         renderCardLayer (key, {});
-    g.drawImageAt (cardLayer, 0, 0);
+    blitCard (g);
 }
 
 void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
@@ -96,7 +100,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
     if (! (key == cardKey))
         renderCardLayer (key, plot);
-    g.drawImageAt (cardLayer, 0, 0);
+    blitCard (g);
 
     if (frame.bands > 0)
         drawBars (g, plot, frame);
@@ -134,6 +138,7 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const PlotMapping& p
     if (key.width <= 0 || key.height <= 0)
     {
         cardLayer = juce::Image (juce::Image::ARGB, 1, 1, true);
+        cardOpaque = {};
         return;
     }
     if (cardLayer.getWidth() != key.width || cardLayer.getHeight() != key.height)
@@ -141,10 +146,41 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const PlotMapping& p
     else
         cardLayer.clear (cardLayer.getBounds());
 
-    juce::Graphics lg (cardLayer);
-    drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
-    if (key.grid)
-        drawGrid (lg, plot);
+    {
+        juce::Graphics lg (cardLayer);
+        drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
+        if (key.grid)
+            drawGrid (lg, plot);
+    }
+    cardOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
+}
+
+void SpectrumPainter::blitCard (juce::Graphics& g) const
+{
+    const int w = cardLayer.getWidth(), h = cardLayer.getHeight();
+    const juce::Rectangle<int> corners[] = { { 0, 0, cardCorner, cardCorner },
+                                             { w - cardCorner, 0, cardCorner, cardCorner },
+                                             { 0, h - cardCorner, cardCorner, cardCorner },
+                                             { w - cardCorner, h - cardCorner, cardCorner, cardCorner } };
+    if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! cardOpaque.isValid())
+    {
+        g.drawImageAt (cardLayer, 0, 0);
+        return;
+    }
+
+    g.saveState();
+    for (const auto& c : corners)
+        g.excludeClipRegion (c);
+    g.drawImageAt (cardOpaque, 0, 0);
+    g.restoreState();
+
+    for (const auto& c : corners)
+    {
+        g.saveState();
+        if (g.reduceClipRegion (c))
+            g.drawImageAt (cardLayer, 0, 0);
+        g.restoreState();
+    }
 }
 
 void SpectrumPainter::renderPianoLayer (const LayerKey& key, const PlotMapping& plot)
@@ -358,6 +394,8 @@ void SpectrumPainter::drawHistory (juce::Graphics& g, const PlotMapping& plot, c
 
 void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
 {
+    if (frame.smoothedDb == nullptr)
+        return;
     const int count = std::max (1, (int) plot.pw);
     auto binValueAt = [&frame] (float hz)
     {

@@ -74,6 +74,7 @@ private:
     };
 
     void renderCardLayer (const LayerKey& key, const PlotMapping& plot);
+    void blitCard (juce::Graphics& g) const;
     void renderPianoLayer (const LayerKey& key, const PlotMapping& plot);
 
     static void drawGrid (juce::Graphics& g, const PlotMapping& plot);
@@ -89,7 +90,9 @@ private:
     // Columns of levels (curve or history) into path; false when no column is drawn.
     bool buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame);
 
-    juce::Image cardLayer, pianoLayer;
+    // The card with its transparent rounded corners, and an opaque copy that is blitted everywhere
+    // but the corners (a straight row copy instead of a per-pixel blend).
+    juce::Image cardLayer, cardOpaque, pianoLayer;
     LayerKey cardKey, pianoKey;
 
     std::vector<float> columns, scratch;

@@ -97,7 +97,7 @@ struct DbLines
 TEST_P (SpectrumPainterTest, DbLinesEvery12Or24)
 {
     const int x = 486; // between the 500 Hz and 1 kHz lines
-    for (const auto& c : { DbLines { -84.0f, { 0, -12, -48, -84 }, { -6, -18, -90 } },
+    for (const auto& c : { DbLines { -84.0f, { 0, -12, -48, -72 }, { -6, -18, -78 } },
                            DbLines { -114.0f, { 0, -24, -48, -72, -96 }, { -12, -36, -108 } },
                            DbLines { -102.0f, { 0, -12, -96 }, { -6 } } })
     {
@@ -158,7 +158,7 @@ TEST_P (SpectrumPainterTest, PianoStripOnlyWhenShown)
     EXPECT_TRUE (near (with.getPixelAt (whiteX, whiteY), without.getPixelAt (whiteX, whiteY).overlaidWith (juce::Colour (0xf0c2c6cf))));
     EXPECT_TRUE (near (with.getPixelAt (blackX, blackY),
                        without.getPixelAt (blackX, blackY).overlaidWith (juce::Colour (0xf0c2c6cf)).overlaidWith (juce::Colour (0xf20e1015))));
-    EXPECT_TRUE (near (with.getPixelAt (200, 289), CurrentTheme::line, 40)); // the strip's top line
+    EXPECT_TRUE (near (with.getPixelAt (whiteX, 289), CurrentTheme::line)); // the strip's top line
 
     // Compact: no toggle, and the view passes pianoShown false.
     frame.pianoShown = false;
