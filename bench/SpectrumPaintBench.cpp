@@ -48,7 +48,12 @@ void BM_SpectrumPaint (benchmark::State& state)
     frame.hoverX = (float) w * 0.4f;
 
     SpectrumPainter painter;
-    juce::Image image (juce::Image::ARGB, w, h, true);
+    // The editor's window is an opaque RGB image on Linux.
+    juce::Image image (state.range (3) != 0 ? juce::Image::ARGB : juce::Image::RGB, w, h, true);
+    {
+        juce::Graphics g (image); // first frame renders the cached layers
+        painter.paintSpectrum (g, w, h, frame);
+    }
     int tick = 0;
     for (auto _ : state)
     {
@@ -73,7 +78,7 @@ void BM_SpectrogramFrame (benchmark::State& state)
 
     SpectrogramDisplay display;
     SpectrumPainter card;
-    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Image image (juce::Image::RGB, w, h, true);
     const juce::Rectangle<int> area { 8, 26, std::max (0, w - 16), std::max (0, h - 49) };
     for (auto _ : state)
     {
@@ -86,6 +91,7 @@ void BM_SpectrogramFrame (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_SpectrumPaint)->Args ({ 910, 329, 0 })->Args ({ 910, 329, 1 })->Args ({ 2910, 1542, 0 })->Args ({ 2910, 1542, 1 })
-    ->ArgNames ({ "w", "h", "bars" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumPaint)->Args ({ 910, 329, 0, 0 })->Args ({ 910, 329, 1, 0 })->Args ({ 2910, 1542, 0, 0 })
+    ->Args ({ 2910, 1542, 1, 0 })->Args ({ 2910, 1542, 0, 1 })
+    ->ArgNames ({ "w", "h", "bars", "argb" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);

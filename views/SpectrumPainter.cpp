@@ -64,7 +64,8 @@ bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
     // below a thousandth of a pixel keeps the cached layer.
     auto same = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b)); };
     return width == o.width && height == o.height && same (fMin, o.fMin) && same (fMax, o.fMax)
-           && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme;
+           && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme
+           && fill == o.fill && flat == o.flat && bands == o.bands;
 }
 
 juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
@@ -98,25 +99,55 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
                        frame.fMin, frame.fMax, frame.displayBottom };
 
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
-    if (! (key == cardKey))
-        renderCardLayer (key, plot);
-    blitCard (g);
+    if (useLayers)
+    {
+        if (! (key == cardKey))
+            renderCardLayer (key, plot);
+        blitCard (g);
+    }
+    else
+    {
+        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
+        drawGrid (g, plot);
+    }
 
     if (frame.bands > 0)
-        drawBars (g, plot, frame);
-    else
+    {
+        drawBars (g, plot, frame, key);
+    }
+    else if (frame.smoothedDb != nullptr && buildColumnPath (frame.smoothedDb, plot, frame))
+    {
+        fillPath = path;
+        fillPath.lineTo (plot.x0 + plot.pw, plot.y0 + plot.ph);
+        fillPath.lineTo (plot.x0, plot.y0 + plot.ph);
+        fillPath.closeSubPath();
+
+        LayerKey fk = key;
+        fk.fill = frame.colouring ? 1 : 0;
+        fk.flat = CurrentTheme::flat.getARGB();
+        if (useLayers && w > 0 && h > 0)
+        {
+            if (! (fk == fillKey))
+                renderFillLayer (fk, plot);
+            g.saveState();
+            g.reduceClipRegion (fillPath);
+            g.drawImageAt (fillLayer, 0, 0);
+            g.restoreState();
+        }
+        else
+        {
+            setCurveFill (g, plot, frame.colouring);
+            g.fillPath (fillPath);
+        }
         drawCurve (g, plot, frame);
+    }
 
     if (frame.historyOn)
         drawHistory (g, plot, frame);
 
     if (frame.pianoShown)
     {
-        LayerKey pk = key;
-        pk.displayBottom = 0; // the strip does not depend on the dB range
-        if (! (pk == pianoKey))
-            renderPianoLayer (pk, plot);
-        g.drawImageAt (pianoLayer, 0, (int) (plot.y0 + plot.ph - pianoHeight));
+        drawPianoStrip (g, plot);
         drawHoveredKey (g, plot, frame.hoverX);
     }
 
@@ -181,21 +212,6 @@ void SpectrumPainter::blitCard (juce::Graphics& g) const
             g.drawImageAt (cardLayer, 0, 0);
         g.restoreState();
     }
-}
-
-void SpectrumPainter::renderPianoLayer (const LayerKey& key, const PlotMapping& plot)
-{
-    pianoKey = key;
-    const int top = (int) (plot.y0 + plot.ph - pianoHeight);
-    const int w = std::max (1, key.width);
-    if (pianoLayer.getWidth() != w || pianoLayer.getHeight() != (int) pianoHeight)
-        pianoLayer = juce::Image (juce::Image::ARGB, w, (int) pianoHeight, true);
-    else
-        pianoLayer.clear (pianoLayer.getBounds());
-
-    juce::Graphics lg (pianoLayer);
-    lg.setOrigin (0, -top);
-    drawPianoStrip (lg, plot);
 }
 
 void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
@@ -317,52 +333,92 @@ bool SpectrumPainter::buildColumnPath (const float* levels, const PlotMapping& p
     return started;
 }
 
-void SpectrumPainter::drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::setCurveFill (juce::Graphics& g, const PlotMapping& plot, bool colouring)
 {
-    if (frame.smoothedDb == nullptr || ! buildColumnPath (frame.smoothedDb, plot, frame))
-        return;
-
-    fillPath = path;
-    fillPath.lineTo (plot.x0 + plot.pw, plot.y0 + plot.ph);
-    fillPath.lineTo (plot.x0, plot.y0 + plot.ph);
-    fillPath.closeSubPath();
-
-    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    if (frame.colouring)
+    if (colouring)
     {
         juce::ColourGradient fill (accentRampColour (0.0f, 0.25f), plot.x0, 0.0f, accentRampColour (1.0f, 0.25f),
                                    plot.x0 + plot.pw, 0.0f, false);
-        juce::ColourGradient line (accentRampColour (0.0f, 1.0f), plot.x0, 0.0f, accentRampColour (1.0f, 1.0f),
-                                   plot.x0 + plot.pw, 0.0f, false);
         for (float p = 0.15f; p < 1.0f; p += 0.15f)
-        {
             fill.addColour (p, accentRampColour (p, 0.25f));
-            line.addColour (p, accentRampColour (p, 1.0f));
-        }
         g.setGradientFill (fill);
-        g.fillPath (fillPath);
-        g.setGradientFill (line);
-        g.strokePath (path, stroke);
     }
     else
     {
         const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xff);
         g.setGradientFill (juce::ColourGradient (flat.withAlpha ((juce::uint8) 0x59), plot.x0, plot.y0,
                                                  flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.ph, false));
-        g.fillPath (fillPath);
-        g.setColour (flat);
-        g.strokePath (path, stroke);
     }
 }
 
-void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame) const
+void SpectrumPainter::renderFillLayer (const LayerKey& key, const PlotMapping& plot)
+{
+    fillKey = key;
+    fillLayer = cardOpaque.createCopy();
+    juce::Graphics lg (fillLayer);
+    setCurveFill (lg, plot, key.fill == 1);
+    lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.pw, plot.ph));
+}
+
+// The line over the fill drawn from the same path.
+void SpectrumPainter::drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+{
+    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    if (frame.colouring)
+    {
+        juce::ColourGradient line (accentRampColour (0.0f, 1.0f), plot.x0, 0.0f, accentRampColour (1.0f, 1.0f),
+                                   plot.x0 + plot.pw, 0.0f, false);
+        for (float p = 0.15f; p < 1.0f; p += 0.15f)
+            line.addColour (p, accentRampColour (p, 1.0f));
+        g.setGradientFill (line);
+    }
+    else
+    {
+        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 0xff));
+    }
+    g.strokePath (path, stroke);
+}
+
+juce::Colour SpectrumPainter::barColour (int b, int n, bool colouring) noexcept
+{
+    if (colouring)
+        return accentRampColour (clamp01 (((float) b / (float) n + (float) (b + 1) / (float) n) / 2.0f), 0.9f);
+    return CurrentTheme::flat.withAlpha ((juce::uint8) 0xe6);
+}
+
+juce::Range<float> SpectrumPainter::barSpan (const PlotMapping& plot, int b, int n) noexcept
+{
+    const float left = plot.x0 + plot.pw * (float) b / (float) n;
+    const float width = plot.x0 + plot.pw * (float) (b + 1) / (float) n - left;
+    const float gap = width > 3.0f ? 1.0f : 0.0f;
+    return juce::Range<float>::withStartAndLength (left + gap / 2.0f, std::max (width - gap, 1.0f));
+}
+
+// Every bar at full height over the card. Bars that leave a gap never share a pixel column, so each
+// column holds exactly one bar's blend and the frame's clip to the bar tops gives the direct result.
+void SpectrumPainter::renderBarsLayer (const LayerKey& key, const PlotMapping& plot)
+{
+    fillKey = key;
+    fillLayer = cardOpaque.createCopy();
+    juce::Graphics lg (fillLayer);
+    for (int b = 0; b < key.bands; ++b)
+    {
+        const auto span = barSpan (plot, b, key.bands);
+        lg.setColour (barColour (b, key.bands, key.fill == 3));
+        lg.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::floor (span.getStart()), plot.y0,
+                                                                 std::ceil (span.getEnd()), plot.y0 + plot.ph));
+    }
+}
+
+void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int n = std::min (frame.bands, 1024);
-    const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xe6);
+    bars.resize ((size_t) n);
     for (int b = 0; b < n; ++b)
     {
+        bars[(size_t) b] = {};
         const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, frame.numBins);
         if (bins.hi < bins.lo)
             continue;
@@ -372,15 +428,37 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, cons
                                           frame.currentTilt));
         if (v < columnThreshold)
             continue;
-
-        const float left = plot.x0 + plot.pw * (float) b / (float) n;
-        const float width = plot.x0 + plot.pw * (float) (b + 1) / (float) n - left;
-        const float gap = width > 3.0f ? 1.0f : 0.0f;
+        const auto span = barSpan (plot, b, n);
         const float y = plot.dbToY (v);
-        g.setColour (frame.colouring
-                         ? accentRampColour (clamp01 (((float) b / (float) n + (float) (b + 1) / (float) n) / 2.0f), 0.9f)
-                         : flat);
-        g.fillRect (juce::Rectangle<float> (left + gap / 2.0f, y, std::max (width - gap, 1.0f), plot.y0 + plot.ph - y));
+        bars[(size_t) b] = { span.getStart(), y, span.getLength(), plot.y0 + plot.ph - y };
+    }
+
+    const bool gaps = plot.pw / (float) n > 3.0f;
+    if (useLayers && gaps && card.width > 0 && card.height > 0)
+    {
+        LayerKey key = card;
+        key.fill = frame.colouring ? 3 : 2;
+        key.flat = CurrentTheme::flat.getARGB();
+        key.bands = n;
+        if (! (key == fillKey))
+            renderBarsLayer (key, plot);
+        fillPath.clear();
+        for (const auto& r : bars)
+            if (! r.isEmpty())
+                fillPath.addRectangle (r);
+        g.saveState();
+        g.reduceClipRegion (fillPath);
+        g.drawImageAt (fillLayer, 0, 0);
+        g.restoreState();
+        return;
+    }
+
+    for (int b = 0; b < n; ++b)
+    {
+        if (bars[(size_t) b].isEmpty())
+            continue;
+        g.setColour (barColour (b, n, frame.colouring));
+        g.fillRect (bars[(size_t) b]);
     }
 }
 

@@ -37,8 +37,9 @@ constexpr int referencePointCount = 512;
 float referenceValueAt (const float* points, bool valid, float hz) noexcept;
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
-// hover readout. The card with the grid and the piano strip are rendered once per size, range and
-// colours and then blitted. Message thread only.
+// hover readout. The card with the grid is rendered once per size, range and colours and then blitted;
+// so is the card with the curve's fill or the bars over the whole plot, blitted through their outline.
+// Message thread only.
 class SpectrumPainter
 {
 public:
@@ -53,6 +54,9 @@ public:
 
     // Where the last paint drew the piano toggle; empty when it did not.
     juce::Rectangle<float> pianoToggleBounds;
+
+    // Tests compare the cached drawing with direct drawing; false draws every layer directly.
+    bool useLayers = true;
 
 private:
     struct ThemeKey
@@ -70,17 +74,25 @@ private:
         bool grid = false;
         juce::String title;
         ThemeKey theme;
+        int fill = -1;            // fill layer: curve 1 by frequency, 0 flat; bars 3 by frequency, 2 flat
+        juce::uint32 flat = 0;
+        int bands = 0;
         bool operator== (const LayerKey& o) const noexcept;
     };
 
     void renderCardLayer (const LayerKey& key, const PlotMapping& plot);
     void blitCard (juce::Graphics& g) const;
-    void renderPianoLayer (const LayerKey& key, const PlotMapping& plot);
+    void renderFillLayer (const LayerKey& key, const PlotMapping& plot);
+    static void setCurveFill (juce::Graphics& g, const PlotMapping& plot, bool colouring);
 
     static void drawGrid (juce::Graphics& g, const PlotMapping& plot);
     static void drawPianoStrip (juce::Graphics& g, const PlotMapping& plot);
     void drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
-    void drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame) const;
+    void drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card);
+    void renderBarsLayer (const LayerKey& key, const PlotMapping& plot);
+    static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
+    // Horizontal extent of bar b of n, gap included.
+    static juce::Range<float> barSpan (const PlotMapping& plot, int band, int numBands) noexcept;
     void drawHistory (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
     static void drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX);
     void drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
@@ -92,9 +104,13 @@ private:
 
     // The card with its transparent rounded corners, and an opaque copy that is blitted everywhere
     // but the corners (a straight row copy instead of a per-pixel blend).
-    juce::Image cardLayer, cardOpaque, pianoLayer;
-    LayerKey cardKey, pianoKey;
+    juce::Image cardLayer, cardOpaque;
+    // The card with the curve's fill over the whole plot: blitted through the fill path, so the area
+    // under the curve is a row copy instead of a per-pixel gradient blend.
+    juce::Image fillLayer;
+    LayerKey cardKey, fillKey;
 
     std::vector<float> columns, scratch;
+    std::vector<juce::Rectangle<float>> bars;
     juce::Path path, fillPath;
 };

@@ -225,6 +225,51 @@ TEST_P (SpectrumPainterTest, CachedLayersGiveTheSamePixelsAsAFreshPainter)
             ASSERT_EQ (cached.getPixelAt (x, y).getARGB(), img.getPixelAt (x, y).getARGB()) << x << "," << y;
 }
 
+TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
+{
+    for (int j = 1; j < 4096; ++j)
+        levels[(size_t) j] = -40.0f - 10.0f * std::sin ((float) j * 0.01f) - 3.0f * std::log2 ((float) j);
+    levels[171] = -3.0f;
+    frame.pianoShown = true;
+    frame.hoverX = 300.0f;
+    frame.currentTilt = 2.0f;
+    for (int variant = 0; variant < 5; ++variant)
+    {
+        const bool colouring = variant % 2 == 0;
+        SCOPED_TRACE (colouring ? "by frequency" : "flat");
+        SCOPED_TRACE (variant);
+        frame.colouring = colouring;
+        frame.bands = variant < 2 ? 0 : (variant < 4 ? 96 : 320); // 320 bars are narrower than 3 pixels
+        render();
+        const auto cached = render();
+        SpectrumPainter direct;
+        direct.useLayers = false;
+        juce::Image img (juce::Image::ARGB, viewW, viewH, true);
+        {
+            juce::Graphics g (img);
+            g.fillAll (juce::Colours::black);
+            direct.paintSpectrum (g, viewW, viewH, frame);
+        }
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < viewH; ++y)
+            for (int x = 0; x < viewW; ++x)
+                if (const int d = distance (cached.getPixelAt (x, y), img.getPixelAt (x, y)); d > worst)
+                    worst = d, worstX = x, worstY = y;
+        if (worst > 3 && std::getenv ("SG_DUMP") != nullptr)
+        {
+            juce::File ("/tmp/sg_cached.png").deleteFile();
+            juce::File ("/tmp/sg_direct.png").deleteFile();
+            juce::FileOutputStream a (juce::File ("/tmp/sg_cached.png")), b (juce::File ("/tmp/sg_direct.png"));
+            juce::PNGImageFormat().writeImageToStream (cached.getClippedImage ({ 40, 270, 60, 40 }).rescaled (360, 240, juce::Graphics::lowResamplingQuality), a);
+            juce::PNGImageFormat().writeImageToStream (img.getClippedImage ({ 40, 270, 60, 40 }).rescaled (360, 240, juce::Graphics::lowResamplingQuality), b);
+        }
+        EXPECT_LE (worst, 3) << "at " << worstX << "," << worstY << " " << cached.getPixelAt (worstX, worstY).toDisplayString (true)
+                             << " vs " << img.getPixelAt (worstX, worstY).toDisplayString (true) << " above "
+                             << cached.getPixelAt (worstX, worstY - 1).toDisplayString (true) << " vs "
+                             << img.getPixelAt (worstX, worstY - 1).toDisplayString (true);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumPainterTest, ::testing::Values (0, 5),
                           [] (const auto& info) { return info.param == 0 ? std::string ("ModernRGB") : std::string ("Light"); });
 } // namespace
