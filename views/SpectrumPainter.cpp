@@ -21,6 +21,16 @@ void horizontalLine (juce::Graphics& g, float y, float x0, float width)
     g.fillRect (juce::Rectangle<float> (x0, y, width, 1.0f));
 }
 
+// The accent ramp across the plot, left to right, with stops every 0.15.
+juce::ColourGradient frequencyGradient (const PlotMapping& plot, float alpha)
+{
+    juce::ColourGradient gradient (accentRampColour (0.0f, alpha), plot.x0, 0.0f, accentRampColour (1.0f, alpha),
+                                   plot.x0 + plot.pw, 0.0f, false);
+    for (float p = 0.15f; p < 1.0f; p += 0.15f)
+        gradient.addColour (p, accentRampColour (p, alpha));
+    return gradient;
+}
+
 // Key edges half a semitone either side of the note.
 juce::Rectangle<float> keyRect (const PlotMapping& plot, float hz, float top, float height)
 {
@@ -337,11 +347,7 @@ void SpectrumPainter::setCurveFill (juce::Graphics& g, const PlotMapping& plot, 
 {
     if (colouring)
     {
-        juce::ColourGradient fill (accentRampColour (0.0f, 0.25f), plot.x0, 0.0f, accentRampColour (1.0f, 0.25f),
-                                   plot.x0 + plot.pw, 0.0f, false);
-        for (float p = 0.15f; p < 1.0f; p += 0.15f)
-            fill.addColour (p, accentRampColour (p, 0.25f));
-        g.setGradientFill (fill);
+        g.setGradientFill (frequencyGradient (plot, 0.25f));
     }
     else
     {
@@ -366,11 +372,7 @@ void SpectrumPainter::drawCurve (juce::Graphics& g, const PlotMapping& plot, con
     const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     if (frame.colouring)
     {
-        juce::ColourGradient line (accentRampColour (0.0f, 1.0f), plot.x0, 0.0f, accentRampColour (1.0f, 1.0f),
-                                   plot.x0 + plot.pw, 0.0f, false);
-        for (float p = 0.15f; p < 1.0f; p += 0.15f)
-            line.addColour (p, accentRampColour (p, 1.0f));
-        g.setGradientFill (line);
+        g.setGradientFill (frequencyGradient (plot, 1.0f));
     }
     else
     {
