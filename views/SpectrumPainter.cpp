@@ -444,14 +444,24 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, cons
         key.bands = n;
         if (! (key == fillKey))
             renderBarsLayer (key, plot);
-        fillPath.clear();
-        for (const auto& r : bars)
-            if (! r.isEmpty())
-                fillPath.addRectangle (r);
-        g.saveState();
-        g.reduceClipRegion (fillPath);
-        g.drawImageAt (fillLayer, 0, 0);
-        g.restoreState();
+        // Whole pixels of each bar come from the layer; its fractional edges are drawn as usual.
+        for (int b = 0; b < n; ++b)
+        {
+            const auto& r = bars[(size_t) b];
+            if (r.isEmpty())
+                continue;
+            const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
+                                                                         (int) std::floor (r.getRight()),
+                                                                         (int) std::floor (r.getBottom()));
+            if (! inner.isEmpty())
+                g.drawImage (fillLayer, inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), inner.getX(),
+                             inner.getY(), inner.getWidth(), inner.getHeight());
+            g.saveState();
+            g.excludeClipRegion (inner);
+            g.setColour (barColour (b, n, frame.colouring));
+            g.fillRect (r);
+            g.restoreState();
+        }
         return;
     }
 
