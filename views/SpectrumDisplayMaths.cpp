@@ -37,19 +37,19 @@ float PlotMapping::frequencyPosition (float hz) const noexcept
 
 float PlotMapping::frequencyToX (float hz) const noexcept
 {
-    return x0 + pw * frequencyPosition (hz);
+    return x0 + width * frequencyPosition (hz);
 }
 
 float PlotMapping::xToFrequency (float x) const noexcept
 {
-    const float p = pw > 0.0f ? clamp01 ((x - x0) / pw) : 0.0f;
+    const float p = width > 0.0f ? clamp01 ((x - x0) / width) : 0.0f;
     return fMin * std::pow (fMax / fMin, p);
 }
 
 float PlotMapping::dbToY (float db) const noexcept
 {
-    const float range = 6.0f - displayBottom;
-    return y0 + ph * (range != 0.0f ? clamp01 ((6.0f - db) / range) : 0.0f);
+    const float range = 6.0f - bottomDb;
+    return y0 + height * (range != 0.0f ? clamp01 ((6.0f - db) / range) : 0.0f);
 }
 
 float tiltedLevel (float levelDb, float hz, float tilt) noexcept
@@ -172,7 +172,7 @@ void computeColumns (const float* levels, int numBins, double sampleRate, int ff
         if (f > plot.fMax)
             break;
         const float v = tiltedLevel (levels[j], f, tilt);
-        const int c = juce::jlimit (0, count - 1, (int) (plot.pw * plot.frequencyPosition (f)));
+        const int c = juce::jlimit (0, count - 1, (int) (plot.width * plot.frequencyPosition (f)));
         columns[c] = std::max (columns[c], v);
     }
 }

@@ -12,9 +12,9 @@ float monoMix (int channelMode, float left, float right) noexcept;
 // A collapsed range or an empty plot maps everything to the left or bottom edge instead of dividing by zero.
 struct PlotMapping
 {
-    float x0 = 0, y0 = 0, pw = 0, ph = 0;
+    float x0 = 0, y0 = 0, width = 0, height = 0;
     float fMin = 20, fMax = 20000;
-    float displayBottom = -90;
+    float bottomDb = -90;
 
     float frequencyPosition (float hz) const noexcept; // 0..1 along the log axis
     float frequencyToX (float hz) const noexcept;

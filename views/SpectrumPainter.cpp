@@ -25,7 +25,7 @@ void horizontalLine (juce::Graphics& g, float y, float x0, float width)
 juce::ColourGradient frequencyGradient (const PlotMapping& plot, float alpha)
 {
     juce::ColourGradient gradient (accentRampColour (0.0f, alpha), plot.x0, 0.0f, accentRampColour (1.0f, alpha),
-                                   plot.x0 + plot.pw, 0.0f, false);
+                                   plot.x0 + plot.width, 0.0f, false);
     for (float p = 0.15f; p < 1.0f; p += 0.15f)
         gradient.addColour (p, accentRampColour (p, alpha));
     return gradient;
@@ -128,8 +128,8 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     else if (frame.smoothedDb != nullptr && buildColumnPath (frame.smoothedDb, plot, frame))
     {
         fillPath = path;
-        fillPath.lineTo (plot.x0 + plot.pw, plot.y0 + plot.ph);
-        fillPath.lineTo (plot.x0, plot.y0 + plot.ph);
+        fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
+        fillPath.lineTo (plot.x0, plot.y0 + plot.height);
         fillPath.closeSubPath();
 
         LayerKey fk = key;
@@ -235,20 +235,20 @@ void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
         const float x = plot.frequencyToX (f);
         const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
         g.setColour (decade ? CurrentTheme::track : CurrentTheme::raised);
-        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.ph));
+        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.height));
         g.setColour (CurrentTheme::dim);
-        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.ph + 1.0f, 36.0f, 12.0f),
+        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.height + 1.0f, 36.0f, 12.0f),
                     juce::Justification::centred, true);
     }
 
-    if (plot.displayBottom > 0.0f)
+    if (plot.bottomDb > 0.0f)
         return;
-    const int step = dbLineStep (plot.displayBottom);
-    for (int d = 0; (float) d >= plot.displayBottom; d -= step)
+    const int step = dbLineStep (plot.bottomDb);
+    for (int d = 0; (float) d >= plot.bottomDb; d -= step)
     {
         const float y = plot.dbToY ((float) d);
         g.setColour (CurrentTheme::raised);
-        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.pw);
+        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.width);
         g.setColour (CurrentTheme::dim);
         g.drawText (juce::String (d), juce::Rectangle<float> (plot.x0 - 34.0f, y - 7.0f, 30.0f, 14.0f),
                     juce::Justification::centredRight, true);
@@ -257,11 +257,11 @@ void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
 
 void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const PlotMapping& plot)
 {
-    const float e = plot.y0 + plot.ph - pianoHeight;
+    const float e = plot.y0 + plot.height - pianoHeight;
     g.setColour (juce::Colour (0xf0c2c6cf));
-    g.fillRect (juce::Rectangle<float> (plot.x0, e, plot.pw, pianoHeight));
+    g.fillRect (juce::Rectangle<float> (plot.x0, e, plot.width, pianoHeight));
     g.setColour (CurrentTheme::line);
-    horizontalLine (g, (float) (int) e, plot.x0, plot.pw);
+    horizontalLine (g, (float) (int) e, plot.x0, plot.width);
 
     const auto labelFont = viewFont (8.5f, true);
     for (int note = 12; note <= 132; ++note)
@@ -293,18 +293,18 @@ void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const PlotMapping& plot
 
 void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX)
 {
-    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.pw))
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width))
         return;
     const int note = nearestNote (plot.xToFrequency (hoverX));
     const float fn = noteFrequency (note);
     if (fn < plot.fMin || fn > plot.fMax)
         return;
 
-    const float e = plot.y0 + plot.ph - pianoHeight;
+    const float e = plot.y0 + plot.height - pianoHeight;
     g.setColour (CurrentTheme::accent.withAlpha ((juce::uint8) 0xd9));
     g.fillRect (keyRect (plot, fn, e, isBlackKey (note) ? blackKeyHeight : pianoHeight));
 
-    const juce::Rectangle<float> box (noteBoxX (hoverX, plot.x0, plot.pw), e - 17.0f, 36.0f, 15.0f);
+    const juce::Rectangle<float> box (noteBoxX (hoverX, plot.x0, plot.width), e - 17.0f, 36.0f, 15.0f);
     g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xf2));
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (CurrentTheme::line);
@@ -316,7 +316,7 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const PlotMapping& plot
 
 bool SpectrumPainter::buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame)
 {
-    const int count = std::max (1, (int) plot.pw);
+    const int count = std::max (1, (int) plot.width);
     if ((int) columns.size() != count)
     {
         columns.assign ((size_t) count, emptyColumn);
@@ -353,7 +353,7 @@ void SpectrumPainter::setCurveFill (juce::Graphics& g, const PlotMapping& plot, 
     {
         const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xff);
         g.setGradientFill (juce::ColourGradient (flat.withAlpha ((juce::uint8) 0x59), plot.x0, plot.y0,
-                                                 flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.ph, false));
+                                                 flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.height, false));
     }
 }
 
@@ -363,7 +363,7 @@ void SpectrumPainter::renderFillLayer (const LayerKey& key, const PlotMapping& p
     fillLayer = cardOpaque.createCopy();
     juce::Graphics lg (fillLayer);
     setCurveFill (lg, plot, key.fill == 1);
-    lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.pw, plot.ph));
+    lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.width, plot.height));
 }
 
 // The line over the fill drawn from the same path.
@@ -390,8 +390,8 @@ juce::Colour SpectrumPainter::barColour (int b, int n, bool colouring) noexcept
 
 juce::Range<float> SpectrumPainter::barSpan (const PlotMapping& plot, int b, int n) noexcept
 {
-    const float left = plot.x0 + plot.pw * (float) b / (float) n;
-    const float width = plot.x0 + plot.pw * (float) (b + 1) / (float) n - left;
+    const float left = plot.x0 + plot.width * (float) b / (float) n;
+    const float width = plot.x0 + plot.width * (float) (b + 1) / (float) n - left;
     const float gap = width > 3.0f ? 1.0f : 0.0f;
     return juce::Range<float>::withStartAndLength (left + gap / 2.0f, std::max (width - gap, 1.0f));
 }
@@ -408,7 +408,7 @@ void SpectrumPainter::renderBarsLayer (const LayerKey& key, const PlotMapping& p
         const auto span = barSpan (plot, b, key.bands);
         lg.setColour (barColour (b, key.bands, key.fill == 3));
         lg.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::floor (span.getStart()), plot.y0,
-                                                                 std::ceil (span.getEnd()), plot.y0 + plot.ph));
+                                                                 std::ceil (span.getEnd()), plot.y0 + plot.height));
     }
 }
 
@@ -432,10 +432,10 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, cons
             continue;
         const auto span = barSpan (plot, b, n);
         const float y = plot.dbToY (v);
-        bars[(size_t) b] = { span.getStart(), y, span.getLength(), plot.y0 + plot.ph - y };
+        bars[(size_t) b] = { span.getStart(), y, span.getLength(), plot.y0 + plot.height - y };
     }
 
-    const bool gaps = plot.pw / (float) n > 3.0f;
+    const bool gaps = plot.width / (float) n > 3.0f;
     if (useLayers && gaps && card.width > 0 && card.height > 0)
     {
         LayerKey key = card;
@@ -486,7 +486,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
 {
     if (frame.smoothedDb == nullptr)
         return;
-    const int count = std::max (1, (int) plot.pw);
+    const int count = std::max (1, (int) plot.width);
     auto binValueAt = [&frame] (float hz)
     {
         return frame.smoothedDb[nearestBin (hz, frame.fftSize, frame.sampleRate, frame.numBins)];
@@ -537,16 +537,16 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
     g.setColour (CurrentTheme::accent2);
     g.setFont (viewFont (11.0f, true));
     g.drawText ("REF: " + frame.referenceName,
-                juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.pw - 12.0f, 0.0f),
-                                        std::min (std::max (plot.ph - 8.0f, 0.0f), 14.0f)),
+                juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.width - 12.0f, 0.0f),
+                                        std::min (std::max (plot.height - 8.0f, 0.0f), 14.0f)),
                 juce::Justification::topRight, true);
 
     if (! frame.showReferenceDiff)
         return;
-    const float mid = plot.y0 + plot.ph / 2.0f;
-    const float scale = plot.ph / 48.0f;
+    const float mid = plot.y0 + plot.height / 2.0f;
+    const float scale = plot.height / 48.0f;
     g.setColour (CurrentTheme::raised);
-    horizontalLine (g, (float) juce::roundToInt (mid), plot.x0, plot.pw);
+    horizontalLine (g, (float) juce::roundToInt (mid), plot.x0, plot.width);
     strokeThrough ([&] (float f, float r) { return mid - juce::jlimit (-24.0f, 24.0f, binValueAt (f) - r - offset) * scale; },
                    CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
 }
@@ -554,16 +554,16 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
 void SpectrumPainter::drawHover (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
 {
     const float hoverX = frame.hoverX;
-    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.pw) || frame.smoothedDb == nullptr)
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width) || frame.smoothedDb == nullptr)
         return;
 
     const float f = plot.xToFrequency (hoverX);
     const float level = frame.smoothedDb[nearestBin (f, frame.fftSize, frame.sampleRate, frame.numBins)];
 
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
-    g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.ph));
+    g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.height));
 
-    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.pw), plot.y0 + 6.0f, 244.0f, 27.0f);
+    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f);
     g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xeb));
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (CurrentTheme::line);

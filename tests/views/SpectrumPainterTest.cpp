@@ -105,7 +105,7 @@ TEST_P (SpectrumPainterTest, DbLinesEvery12Or24)
         frame.displayBottom = c.bottom;
         const auto img = render();
         PlotMapping m = fullRange;
-        m.displayBottom = c.bottom;
+        m.bottomDb = c.bottom;
         for (int d : c.lines)
             EXPECT_TRUE (near (img.getPixelAt (x, juce::roundToInt (m.dbToY ((float) d))), CurrentTheme::raised)) << d;
         for (int d : c.gaps)
