@@ -37,9 +37,8 @@ void BM_SpectrumPaint (benchmark::State& state)
         v += 4.0f;
 
     SpectrumFrame frame;
-    frame.smoothedDb = levels.data();
-    frame.historyDb = history.data();
-    frame.numBins = fftSize / 2;
+    frame.smoothedDb = &levels;
+    frame.historyDb = &history;
     frame.fftSize = fftSize;
     frame.currentTilt = 2.0f;
     frame.bands = bars ? 96 : 0;

@@ -4,6 +4,7 @@
 
 #include "views/ColourMaps.h"
 #include "views/CurrentTheme.h"
+#include "views/SpectrumAnalysisMaths.h"
 #include "views/SpectrumDisplayMaths.h"
 #include "views/ViewFonts.h"
 

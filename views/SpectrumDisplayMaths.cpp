@@ -4,11 +4,6 @@
 
 namespace
 {
-float clamp01 (float v) noexcept
-{
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f;
-}
-
 constexpr float denseFrequencies[] = { 20,   30,   40,   50,   60,   80,   100,  150,   200,   250,   300,   400,  500,
                                        700,  1000, 1500, 2000, 2500, 3000, 4000, 5000, 7000, 10000, 15000, 20000 };
 constexpr float sparseFrequencies[] = { 20, 30, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
@@ -18,40 +13,6 @@ constexpr float axisDecades[] = { 100, 1000, 10000 };
 const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 } // namespace
 
-float monoMix (int mode, float l, float r) noexcept
-{
-    switch (mode)
-    {
-        case 2: return (l - r) * 0.5f;
-        case 3: return l;
-        case 4: return r;
-        default: return (l + r) * 0.5f;
-    }
-}
-
-float PlotMapping::frequencyPosition (float hz) const noexcept
-{
-    const float span = std::log (fMax / fMin);
-    return span != 0.0f ? clamp01 (std::log (hz / fMin) / span) : 0.0f;
-}
-
-float PlotMapping::frequencyToX (float hz) const noexcept
-{
-    return x0 + width * frequencyPosition (hz);
-}
-
-float PlotMapping::xToFrequency (float x) const noexcept
-{
-    const float p = width > 0.0f ? clamp01 ((x - x0) / width) : 0.0f;
-    return fMin * std::pow (fMax / fMin, p);
-}
-
-float PlotMapping::dbToY (float db) const noexcept
-{
-    const float range = 6.0f - bottomDb;
-    return y0 + height * (range != 0.0f ? clamp01 ((6.0f - db) / range) : 0.0f);
-}
-
 float tiltedLevel (float levelDb, float hz, float tilt) noexcept
 {
     return levelDb + tilt * std::log2 (hz / 1000.0f);
@@ -60,14 +21,6 @@ float tiltedLevel (float levelDb, float hz, float tilt) noexcept
 float binFrequency (int bin, double sampleRate, int fftSize) noexcept
 {
     return (float) ((double) bin * sampleRate / (double) fftSize);
-}
-
-int nearestBin (float hz, int fftSize, double sampleRate, int numBins) noexcept
-{
-    const double x = std::round ((double) ((float) fftSize * hz) / sampleRate);
-    if (! (x >= 1.0))
-        return 1;
-    return x < (double) (numBins - 1) ? (int) x : numBins - 1;
 }
 
 bool isZoomedRange (float fMin, float fMax) noexcept
@@ -158,57 +111,6 @@ float noteBoxX (float hoverX, float x0, float pw) noexcept
 {
     const float x = hoverX - 18.0f;
     return x < x0 ? x0 : std::min (x, x0 + pw - 36.0f);
-}
-
-void computeColumns (const float* levels, int numBins, double sampleRate, int fftSize, const PlotMapping& plot,
-                     float tilt, float* columns, int count) noexcept
-{
-    std::fill (columns, columns + count, emptyColumn);
-    for (int j = 1; j < numBins; ++j)
-    {
-        const float f = binFrequency (j, sampleRate, fftSize);
-        if (f < plot.fMin)
-            continue;
-        if (f > plot.fMax)
-            break;
-        const float v = tiltedLevel (levels[j], f, tilt);
-        const int c = juce::jlimit (0, count - 1, (int) (plot.width * plot.frequencyPosition (f)));
-        columns[c] = std::max (columns[c], v);
-    }
-}
-
-void smoothColumns (float* a, int n, float threshold, int radius, float* scratch) noexcept
-{
-    if (radius < 1)
-        return;
-
-    constexpr int maxRadius = 512;
-    radius = std::min (radius, maxRadius);
-    float weights[maxRadius + 1];
-    const float s = 0.6f * (float) radius;
-    const float d = 2.0f * s * s + 1.0f;
-    for (int k = 0; k <= radius; ++k)
-        weights[k] = std::exp (-(float) (k * k) / d);
-
-    for (int i = 0; i < n; ++i)
-    {
-        scratch[i] = a[i];
-        if (a[i] < threshold)
-            continue;
-        double sum = 0.0, weightSum = 0.0;
-        for (int k = std::max (-radius, -i); k <= radius && i + k < n; ++k)
-        {
-            const float v = a[i + k];
-            if (v < threshold)
-                continue;
-            const float w = weights[k < 0 ? -k : k];
-            sum += (double) w * (double) v;
-            weightSum += (double) w;
-        }
-        if (weightSum > 0.0)
-            scratch[i] = (float) (sum / weightSum);
-    }
-    std::copy (scratch, scratch + n, a);
 }
 
 int columnSmoothingRadius (int count) noexcept

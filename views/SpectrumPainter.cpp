@@ -5,13 +5,13 @@
 #include "views/ColourMaps.h"
 #include "views/CurrentTheme.h"
 #include "views/PanelPainter.h"
+#include "views/SpectrumAnalysisMaths.h"
 #include "views/ViewFonts.h"
 
 namespace
 {
 constexpr float pianoHeight = 17.0f;
 constexpr float blackKeyHeight = 10.54f;
-constexpr float noReference = -999.0f;
 constexpr int cardCorner = 8; // drawPanel's corner size: pixels outside these squares are opaque
 
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
@@ -22,7 +22,7 @@ void horizontalLine (juce::Graphics& g, float y, float x0, float width)
 }
 
 // The accent ramp across the plot, left to right, with stops every 0.15.
-juce::ColourGradient frequencyGradient (const PlotMapping& plot, float alpha)
+juce::ColourGradient frequencyGradient (const SpectrumPlotMapping& plot, float alpha)
 {
     juce::ColourGradient gradient (accentRampColour (0.0f, alpha), plot.x0, 0.0f, accentRampColour (1.0f, alpha),
                                    plot.x0 + plot.width, 0.0f, false);
@@ -32,24 +32,13 @@ juce::ColourGradient frequencyGradient (const PlotMapping& plot, float alpha)
 }
 
 // Key edges half a semitone either side of the note.
-juce::Rectangle<float> keyRect (const PlotMapping& plot, float hz, float top, float height)
+juce::Rectangle<float> keyRect (const SpectrumPlotMapping& plot, float hz, float top, float height)
 {
     const float left = plot.frequencyToX (hz * std::pow (2.0f, -1.0f / 24.0f));
     const float right = plot.frequencyToX (hz * std::pow (2.0f, 1.0f / 24.0f));
     return { left, top, std::max (right - left, 1.0f), height };
 }
 } // namespace
-
-float referenceValueAt (const float* points, bool valid, float hz) noexcept
-{
-    if (! valid || points == nullptr)
-        return -1000.0f;
-    const float q = std::log (juce::jlimit (20.0f, 20000.0f, hz) / 20.0f) / std::log (1000.0f)
-                    * (float) (referencePointCount - 1);
-    const int i0 = juce::jlimit (0, referencePointCount - 2, (int) q);
-    const float t = q - (float) i0;
-    return (1.0f - t) * points[i0] + t * points[i0 + 1];
-}
 
 bool SpectrumPainter::ThemeKey::operator== (const ThemeKey& o) const noexcept
 {
@@ -105,7 +94,7 @@ void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::St
 void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
 {
     const auto area = plotArea (w, h);
-    PlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+    SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                        frame.fMin, frame.fMax, frame.displayBottom };
 
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
@@ -125,7 +114,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     {
         drawBars (g, plot, frame, key);
     }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (frame.smoothedDb, plot, frame))
+    else if (frame.smoothedDb != nullptr && buildColumnPath (*frame.smoothedDb, plot, frame))
     {
         fillPath = path;
         fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
@@ -161,7 +150,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawHoveredKey (g, plot, frame.hoverX);
     }
 
-    if (frame.referenceValid)
+    if (frame.reference != nullptr && frame.reference->valid)
         drawReference (g, plot, frame);
 
     if (frame.hoverX >= 0.0f)
@@ -173,7 +162,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawPianoToggle (g, w, h, frame.pianoShown);
 }
 
-void SpectrumPainter::renderCardLayer (const LayerKey& key, const PlotMapping& plot)
+void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
     cardKey = key;
     if (key.width <= 0 || key.height <= 0)
@@ -224,7 +213,7 @@ void SpectrumPainter::blitCard (juce::Graphics& g) const
     }
 }
 
-void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
+void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot)
 {
     g.setFont (viewFont (12.5f));
 
@@ -255,7 +244,7 @@ void SpectrumPainter::drawGrid (juce::Graphics& g, const PlotMapping& plot)
     }
 }
 
-void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const PlotMapping& plot)
+void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot)
 {
     const float e = plot.y0 + plot.height - pianoHeight;
     g.setColour (juce::Colour (0xf0c2c6cf));
@@ -291,7 +280,7 @@ void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const PlotMapping& plot
     }
 }
 
-void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX)
+void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMapping& plot, float hoverX)
 {
     if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width))
         return;
@@ -314,24 +303,20 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const PlotMapping& plot
     g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
 }
 
-bool SpectrumPainter::buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame)
+bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot,
+                                       const SpectrumFrame& frame)
 {
     const int count = std::max (1, (int) plot.width);
-    if ((int) columns.size() != count)
-    {
-        columns.assign ((size_t) count, emptyColumn);
-        scratch.assign ((size_t) count, emptyColumn);
-    }
-    computeColumns (levels, frame.numBins, frame.sampleRate, frame.fftSize, plot, frame.currentTilt, columns.data(),
-                    count);
-    smoothColumns (columns.data(), count, columnThreshold, columnSmoothingRadius (count), scratch.data());
+    columns.resize ((size_t) count);
+    buildSpectrumColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns);
+    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
 
     path.clear();
     path.preallocateSpace (3 * count + 8);
     bool started = false;
     for (int n = 0; n < count; ++n)
     {
-        if (columns[(size_t) n] < columnThreshold)
+        if (columns[(size_t) n] < columnValidLimit)
             continue;
         const float x = plot.x0 + (float) n, y = plot.dbToY (columns[(size_t) n]);
         if (started)
@@ -343,7 +328,7 @@ bool SpectrumPainter::buildColumnPath (const float* levels, const PlotMapping& p
     return started;
 }
 
-void SpectrumPainter::setCurveFill (juce::Graphics& g, const PlotMapping& plot, bool colouring)
+void SpectrumPainter::setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring)
 {
     if (colouring)
     {
@@ -357,7 +342,7 @@ void SpectrumPainter::setCurveFill (juce::Graphics& g, const PlotMapping& plot, 
     }
 }
 
-void SpectrumPainter::renderFillLayer (const LayerKey& key, const PlotMapping& plot)
+void SpectrumPainter::renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
     fillKey = key;
     fillLayer = cardOpaque.createCopy();
@@ -367,7 +352,7 @@ void SpectrumPainter::renderFillLayer (const LayerKey& key, const PlotMapping& p
 }
 
 // The line over the fill drawn from the same path.
-void SpectrumPainter::drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     if (frame.colouring)
@@ -388,7 +373,7 @@ juce::Colour SpectrumPainter::barColour (int b, int n, bool colouring) noexcept
     return CurrentTheme::flat.withAlpha ((juce::uint8) 0xe6);
 }
 
-juce::Range<float> SpectrumPainter::barSpan (const PlotMapping& plot, int b, int n) noexcept
+juce::Range<float> SpectrumPainter::barSpan (const SpectrumPlotMapping& plot, int b, int n) noexcept
 {
     const float left = plot.x0 + plot.width * (float) b / (float) n;
     const float width = plot.x0 + plot.width * (float) (b + 1) / (float) n - left;
@@ -398,7 +383,7 @@ juce::Range<float> SpectrumPainter::barSpan (const PlotMapping& plot, int b, int
 
 // Every bar at full height over the card. Bars that leave a gap never share a pixel column, so each
 // column holds exactly one bar's blend and the frame's clip to the bar tops gives the direct result.
-void SpectrumPainter::renderBarsLayer (const LayerKey& key, const PlotMapping& plot)
+void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
     fillKey = key;
     fillLayer = cardOpaque.createCopy();
@@ -412,23 +397,25 @@ void SpectrumPainter::renderBarsLayer (const LayerKey& key, const PlotMapping& p
     }
 }
 
-void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card)
+void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int n = std::min (frame.bands, 1024);
+    const auto& levels = *frame.smoothedDb;
+    const int numBins = (int) levels.size();
     bars.resize ((size_t) n);
     for (int b = 0; b < n; ++b)
     {
         bars[(size_t) b] = {};
-        const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, frame.numBins);
+        const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, numBins);
         if (bins.hi < bins.lo)
             continue;
-        float v = emptyColumn;
+        float v = columnEmpty;
         for (int j = bins.lo; j <= bins.hi; ++j)
-            v = std::max (v, tiltedLevel (frame.smoothedDb[j], binFrequency (j, frame.sampleRate, frame.fftSize),
+            v = std::max (v, tiltedLevel (levels[(size_t) j], binFrequency (j, frame.sampleRate, frame.fftSize),
                                           frame.currentTilt));
-        if (v < columnThreshold)
+        if (v < columnValidLimit)
             continue;
         const auto span = barSpan (plot, b, n);
         const float y = plot.dbToY (v);
@@ -474,24 +461,25 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const PlotMapping& plot, cons
     }
 }
 
-void SpectrumPainter::drawHistory (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
-    if (frame.historyDb == nullptr || ! buildColumnPath (frame.historyDb, plot, frame))
+    if (frame.historyDb == nullptr || ! buildColumnPath (*frame.historyDb, plot, frame))
         return;
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
     g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int count = std::max (1, (int) plot.width);
-    auto binValueAt = [&frame] (float hz)
+    const auto& levels = *frame.smoothedDb;
+    auto binValueAt = [&] (float hz)
     {
-        return frame.smoothedDb[nearestBin (hz, frame.fftSize, frame.sampleRate, frame.numBins)];
+        return levels[(size_t) nearestBin (hz, frame.fftSize, frame.sampleRate, (int) levels.size())];
     };
-    auto refAt = [&frame] (float hz) { return referenceValueAt (frame.referencePoints, frame.referenceValid, hz); };
+    auto refAt = [&frame] (float hz) { return frame.reference->valueAt (hz); };
 
     double sum = 0.0;
     int valid = 0;
@@ -499,7 +487,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
     {
         const float f = plot.xToFrequency (plot.x0 + (float) x);
         const float r = refAt (f);
-        if (r > noReference)
+        if (r > ReferenceCurve::noValueLimit)
         {
             sum += (double) (binValueAt (f) - r);
             ++valid;
@@ -515,7 +503,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
         {
             const float f = plot.xToFrequency (plot.x0 + (float) x);
             const float r = refAt (f);
-            if (r <= noReference)
+            if (r <= ReferenceCurve::noValueLimit)
                 continue;
             const float px = plot.x0 + (float) x, py = yOf (f, r);
             if (started)
@@ -536,7 +524,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
 
     g.setColour (CurrentTheme::accent2);
     g.setFont (viewFont (11.0f, true));
-    g.drawText ("REF: " + frame.referenceName,
+    g.drawText ("REF: " + frame.reference->name,
                 juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.width - 12.0f, 0.0f),
                                         std::min (std::max (plot.height - 8.0f, 0.0f), 14.0f)),
                 juce::Justification::topRight, true);
@@ -551,14 +539,15 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const PlotMapping& plot,
                    CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
 }
 
-void SpectrumPainter::drawHover (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     const float hoverX = frame.hoverX;
     if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width) || frame.smoothedDb == nullptr)
         return;
 
     const float f = plot.xToFrequency (hoverX);
-    const float level = frame.smoothedDb[nearestBin (f, frame.fftSize, frame.sampleRate, frame.numBins)];
+    const auto& levels = *frame.smoothedDb;
+    const float level = levels[(size_t) nearestBin (f, frame.fftSize, frame.sampleRate, (int) levels.size())];
 
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
     g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.height));

@@ -4,14 +4,14 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "views/ReferenceCurve.h"
 #include "views/SpectrumDisplayMaths.h"
 
 // What one spectrum paint draws: prepared by the view's update(), only read here.
 struct SpectrumFrame
 {
-    const float* smoothedDb = nullptr; // numBins levels, dB, untilted
-    const float* historyDb = nullptr;
-    int numBins = 0;
+    const std::vector<float>* smoothedDb = nullptr; // one level per bin, dB, untilted
+    const std::vector<float>* historyDb = nullptr;
     int fftSize = 0;
     double sampleRate = 48000.0;
 
@@ -26,15 +26,9 @@ struct SpectrumFrame
     bool compact = false;
     float hoverX = -1.0f;   // view x of the pointer; negative: no readout
 
-    const float* referencePoints = nullptr; // referencePointCount levels at log-spaced 20 Hz..20 kHz
-    bool referenceValid = false;
-    juce::String referenceName;
+    const ReferenceCurve* reference = nullptr; // drawn when valid
     bool showReferenceDiff = false;
 };
-
-// Level of a reference curve at hz: linear between its log-spaced points; -1000 (no value) when invalid.
-constexpr int referencePointCount = 512;
-float referenceValueAt (const float* points, bool valid, float hz) noexcept;
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
 // hover readout. The card with the grid is rendered once per size, range and colours and then blitted;
@@ -80,27 +74,27 @@ private:
         bool operator== (const LayerKey& o) const noexcept;
     };
 
-    void renderCardLayer (const LayerKey& key, const PlotMapping& plot);
+    void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     void blitCard (juce::Graphics& g) const;
-    void renderFillLayer (const LayerKey& key, const PlotMapping& plot);
-    static void setCurveFill (juce::Graphics& g, const PlotMapping& plot, bool colouring);
+    void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
 
-    static void drawGrid (juce::Graphics& g, const PlotMapping& plot);
-    static void drawPianoStrip (juce::Graphics& g, const PlotMapping& plot);
-    void drawCurve (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
-    void drawBars (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card);
-    void renderBarsLayer (const LayerKey& key, const PlotMapping& plot);
+    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card);
+    void renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
     // Horizontal extent of bar b of n, gap included.
-    static juce::Range<float> barSpan (const PlotMapping& plot, int band, int numBands) noexcept;
-    void drawHistory (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
-    static void drawHoveredKey (juce::Graphics& g, const PlotMapping& plot, float hoverX);
-    void drawReference (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
-    static void drawHover (juce::Graphics& g, const PlotMapping& plot, const SpectrumFrame& frame);
+    static juce::Range<float> barSpan (const SpectrumPlotMapping& plot, int band, int numBands) noexcept;
+    void drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHoveredKey (juce::Graphics& g, const SpectrumPlotMapping& plot, float hoverX);
+    void drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
 
     // Columns of levels (curve or history) into path; false when no column is drawn.
-    bool buildColumnPath (const float* levels, const PlotMapping& plot, const SpectrumFrame& frame);
+    bool buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
 
     // The card with its transparent rounded corners, and an opaque copy that is blitted everywhere
     // but the corners (a straight row copy instead of a per-pixel blend).

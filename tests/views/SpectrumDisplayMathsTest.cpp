@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "views/SpectrumDisplayMaths.h"
+#include "views/SpectrumPlotMapping.h"
 
 namespace
 {
@@ -133,46 +134,6 @@ TEST (GridListTest, DbStepWidensAboveA108DbRange)
 }
 
 // ---------------------------------------------------------------------------------------------------
-TEST (PlotMappingTest, EdgesAndMiddle)
-{
-    const PlotMapping m { 42, 26, 860, 280, 20, 20000, -84 };
-    EXPECT_NEAR (m.frequencyToX (20.0f), 42.0f, 1e-3);
-    EXPECT_NEAR (m.frequencyToX (20000.0f), 902.0f, 1e-3);
-    EXPECT_NEAR (m.frequencyToX (632.456f), 472.0f, 1e-2);
-    EXPECT_NEAR (m.frequencyToX (5.0f), 42.0f, 1e-3);     // clamped
-    EXPECT_NEAR (m.frequencyToX (40000.0f), 902.0f, 1e-3); // clamped
-    EXPECT_NEAR (m.xToFrequency (42.0f), 20.0f, 1e-3);
-    EXPECT_NEAR (m.xToFrequency (902.0f), 20000.0f, 0.1);
-    EXPECT_NEAR (m.xToFrequency (m.frequencyToX (1234.0f)), 1234.0f, 0.05);
-    EXPECT_NEAR (m.dbToY (6.0f), 26.0f, 1e-4);
-    EXPECT_NEAR (m.dbToY (-84.0f), 306.0f, 1e-4);
-    EXPECT_NEAR (m.dbToY (-39.0f), 166.0f, 1e-4);
-    EXPECT_NEAR (m.dbToY (-200.0f), 306.0f, 1e-4);
-}
-
-TEST (PlotMappingTest, CollapsedRangesAndEmptyPlotsStayFinite)
-{
-    PlotMapping m { 42, 26, 0, 1, 1000, 1000, 6 };
-    for (float v : { 0.0f, 10.0f, 1000.0f, 50000.0f })
-    {
-        SCOPED_TRACE (v);
-        EXPECT_TRUE (std::isfinite (m.frequencyToX (v)));
-        EXPECT_TRUE (std::isfinite (m.xToFrequency (v)));
-        EXPECT_TRUE (std::isfinite (m.dbToY (v)));
-    }
-    EXPECT_FLOAT_EQ (m.frequencyToX (500.0f), 42.0f);
-    EXPECT_FLOAT_EQ (m.xToFrequency (100.0f), 1000.0f);
-}
-
-TEST (PlotMappingTest, NearestBinRoundsAndStaysInRange)
-{
-    EXPECT_EQ (nearestBin (1000.0f, 8192, 48000.0, 4096), 171); // 170.67
-    EXPECT_EQ (nearestBin (0.0f, 8192, 48000.0, 4096), 1);
-    EXPECT_EQ (nearestBin (30000.0f, 8192, 48000.0, 4096), 4095);
-    EXPECT_EQ (nearestBin (17.578125f, 8192, 48000.0, 4096), 3);  // 3.0
-    EXPECT_EQ (nearestBin (14.6484375f, 8192, 48000.0, 4096), 3); // 2.5 rounds away from zero
-}
-
 // ---------------------------------------------------------------------------------------------------
 TEST (ColumnsTest, EachColumnKeepsTheHighestTiltedLevelOfItsBins)
 {
@@ -182,25 +143,26 @@ TEST (ColumnsTest, EachColumnKeepsTheHighestTiltedLevelOfItsBins)
     levels[172] = -30.0f; // same column in a 100-pixel plot
     levels[1] = 0.0f;     // 5.9 Hz: below fMin, ignored
 
-    const PlotMapping m { 0, 0, 100, 100, 20, 20000, -90 };
+    const SpectrumPlotMapping m { 0, 0, 100, 100, 20, 20000, -90 };
+    const double binHz = 48000.0 / n;
     std::vector<float> cols (100);
-    computeColumns (levels.data(), bins, 48000.0, n, m, 0.0f, cols.data(), 100);
+    buildSpectrumColumns (levels, binHz, 0.0f, m, cols);
 
     const int c1k = (int) (100.0f * m.frequencyPosition (binFrequency (171, 48000.0, n)));
     EXPECT_EQ (c1k, (int) (100.0f * m.frequencyPosition (binFrequency (172, 48000.0, n))));
     EXPECT_FLOAT_EQ (cols[(size_t) c1k], -10.0f);
-    EXPECT_FLOAT_EQ (cols[0], emptyColumn); // 20 Hz sits between bins 3 and 4; the first column has no bin
+    EXPECT_FLOAT_EQ (cols[0], columnEmpty); // 20 Hz sits between bins 3 and 4; the first column has no bin
     EXPECT_FLOAT_EQ (cols[99], -60.0f);     // the last bins (up to 20 kHz) land in the last column
 
     // Tilt: 3 dB per octave about 1 kHz raises the 2 kHz region by 3 dB.
-    computeColumns (levels.data(), bins, 48000.0, n, m, 3.0f, cols.data(), 100);
+    buildSpectrumColumns (levels, binHz, 3.0f, m, cols);
     const int c2k = (int) (100.0f * m.frequencyPosition (2000.0f));
     EXPECT_NEAR (cols[(size_t) c2k], -60.0f + 3.0f * std::log2 (binFrequency (342, 48000.0, n) / 1000.0f), 0.1f);
 
     // A one-column plot collects every bin in range.
-    float single = 0.0f;
-    computeColumns (levels.data(), bins, 48000.0, n, { 0, 0, 1, 1, 20, 20000, -90 }, 0.0f, &single, 1);
-    EXPECT_FLOAT_EQ (single, -10.0f);
+    std::vector<float> single (1);
+    buildSpectrumColumns (levels, binHz, 0.0f, { 0, 0, 1, 1, 20, 20000, -90 }, single);
+    EXPECT_FLOAT_EQ (single[0], -10.0f);
 }
 
 struct SmoothCase
@@ -218,8 +180,8 @@ class SmoothColumnsTest : public ::testing::TestWithParam<SmoothCase>
 TEST_P (SmoothColumnsTest, GaussianOverColumnsAtOrAboveTheThreshold)
 {
     auto a = GetParam().in;
-    std::vector<float> scratch (a.size());
-    smoothColumns (a.data(), (int) a.size(), columnThreshold, GetParam().radius, scratch.data());
+    std::vector<float> scratch;
+    smoothColumns (a, columnValidLimit, GetParam().radius, scratch);
     ASSERT_EQ (a.size(), GetParam().out.size());
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR (a[i], GetParam().out[i], 1e-3) << "column " << i;
@@ -259,13 +221,4 @@ TEST (BarBinsTest, BinRangesRoundOutwards)
     EXPECT_EQ (last.hi, 1023); // ceil (1857.6) limited to the last bin
 }
 
-TEST (MonoMixTest, ChannelModes)
-{
-    EXPECT_FLOAT_EQ (monoMix (0, 1.0f, 0.5f), 0.75f);
-    EXPECT_FLOAT_EQ (monoMix (1, 1.0f, 0.5f), 0.75f);
-    EXPECT_FLOAT_EQ (monoMix (2, 1.0f, 0.5f), 0.25f);
-    EXPECT_FLOAT_EQ (monoMix (3, 1.0f, 0.5f), 1.0f);
-    EXPECT_FLOAT_EQ (monoMix (4, 1.0f, 0.5f), 0.5f);
-    EXPECT_FLOAT_EQ (monoMix (9, 1.0f, 0.5f), 0.75f);
-}
 } // namespace

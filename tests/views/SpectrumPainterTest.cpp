@@ -11,7 +11,7 @@ namespace
 {
 constexpr int viewW = 910, viewH = 329;
 // Plot at this size: x 42, y 26, 860 x 280.
-const PlotMapping fullRange { 42, 26, 860, 280, 20, 20000, -84 };
+const SpectrumPlotMapping fullRange { 42, 26, 860, 280, 20, 20000, -84 };
 
 ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int slack = 3)
 {
@@ -36,9 +36,8 @@ protected:
         CurrentTheme::apply (getThemePalette (GetParam()));
         levels.assign (4096, -120.0f);
         history.assign (4096, -120.0f);
-        frame.smoothedDb = levels.data();
-        frame.historyDb = history.data();
-        frame.numBins = 4096;
+        frame.smoothedDb = &levels;
+        frame.historyDb = &history;
         frame.fftSize = 8192;
         frame.sampleRate = 48000.0;
         frame.displayBottom = -84.0f;
@@ -79,7 +78,7 @@ TEST_P (SpectrumPainterTest, DenseGridWhenZoomed)
     frame.fMin = 20.0f;
     frame.fMax = 250.0f;
     const auto img = render();
-    PlotMapping low = fullRange;
+    SpectrumPlotMapping low = fullRange;
     low.fMax = 250.0f;
     const int yFree = 63;
     EXPECT_TRUE (near (img.getPixelAt (juce::roundToInt (low.frequencyToX (150.0f)), yFree), CurrentTheme::raised));
@@ -104,7 +103,7 @@ TEST_P (SpectrumPainterTest, DbLinesEvery12Or24)
         SCOPED_TRACE (c.bottom);
         frame.displayBottom = c.bottom;
         const auto img = render();
-        PlotMapping m = fullRange;
+        SpectrumPlotMapping m = fullRange;
         m.bottomDb = c.bottom;
         for (int d : c.lines)
             EXPECT_TRUE (near (img.getPixelAt (x, juce::roundToInt (m.dbToY ((float) d))), CurrentTheme::raised)) << d;
@@ -171,9 +170,8 @@ TEST_P (SpectrumPainterTest, PianoStripOnlyWhenShown)
 
 TEST_P (SpectrumPainterTest, ReferenceLabelAtTheTopRight)
 {
-    std::vector<float> pink (referencePointCount);
-    for (int i = 0; i < referencePointCount; ++i)
-        pink[(size_t) i] = -3.0f * std::log2 (20.0f * std::pow (1000.0f, (float) i / 511.0f) / 1000.0f);
+    ReferenceCurve pink;
+    pink.setFactory (ReferenceCurve::pink);
     auto strongest = [] (const juce::Image& img, juce::Colour c)
     {
         int best = 255;
@@ -184,9 +182,7 @@ TEST_P (SpectrumPainterTest, ReferenceLabelAtTheTopRight)
     };
     EXPECT_GT (strongest (render(), CurrentTheme::accent2), 40);
 
-    frame.referencePoints = pink.data();
-    frame.referenceValid = true;
-    frame.referenceName = "Pink";
+    frame.reference = &pink;
     EXPECT_LT (strongest (render(), CurrentTheme::accent2), 30);
 }
 

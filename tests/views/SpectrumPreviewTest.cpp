@@ -88,16 +88,14 @@ TEST (SpectrumPreview, DISABLED_WritePreviewPngs)
         for (auto& v : history)
             v += 3.0f;
 
-        std::vector<float> pink (referencePointCount);
-        for (int i = 0; i < referencePointCount; ++i)
-            pink[(size_t) i] = -3.0f * std::log2 (20.0f * std::pow (1000.0f, (float) i / 511.0f) / 1000.0f);
+        ReferenceCurve pink;
+        pink.setFactory (ReferenceCurve::pink);
 
         for (int variant = 0; variant < 3; ++variant)
         {
             SpectrumFrame frame;
-            frame.smoothedDb = levels.data();
-            frame.historyDb = history.data();
-            frame.numBins = 8192;
+            frame.smoothedDb = &levels;
+            frame.historyDb = &history;
             frame.fftSize = 16384;
             frame.sampleRate = fs;
             frame.currentTilt = 2.0f;
@@ -106,9 +104,7 @@ TEST (SpectrumPreview, DISABLED_WritePreviewPngs)
             frame.pianoShown = variant != 2;
             frame.bands = variant == 1 ? 64 : 0;
             frame.hoverX = variant == 1 ? 880.0f : 430.0f;
-            frame.referencePoints = pink.data();
-            frame.referenceValid = variant == 0;
-            frame.referenceName = "Pink";
+            frame.reference = variant == 0 ? &pink : nullptr;
             frame.showReferenceDiff = variant == 0 && theme == 1;
             frame.colouring = variant != 2;
             if (variant == 2)
