@@ -4,93 +4,85 @@
 #include <random>
 #include <vector>
 
-#include "views/SpectrogramDisplay.h"
-#include "views/SpectrumPainter.h"
+#include "engine/OrvantAudioProcessor.h"
+#include "views/SpectrumComponent.h"
+#include "../tools/orvanta-render/SyntheticMouse.h"
 
-// Spectrum paint and spectrogram column at the reference size (910 x 329) and the largest full-mode editor
-// (2910 x 1542), software renderer into an offscreen image. Targets: under 2 ms and under 8 ms per frame.
+// One display frame of the spectrum view: feed 800 samples, update(), paint, at the reference size
+// (910 x 329) and the largest full-mode editor (2910 x 1542), software renderer into an offscreen RGB
+// image (the editor's window is opaque). Targets: under 2 ms and under 8 ms. The spectrogram mode
+// renders one new column per frame and blits the image.
 namespace
 {
-std::vector<float> musicLikeLevels (int numBins, double fs, int fftSize)
+void setPlain (OrvantAudioProcessor& p, const char* id, float v)
 {
-    std::mt19937 rng (3);
-    std::normal_distribution<float> ripple (0.0f, 3.0f);
-    std::vector<float> levels ((size_t) numBins);
-    for (int j = 0; j < numBins; ++j)
-    {
-        const float f = std::max (1.0f, (float) (j * fs / fftSize));
-        levels[(size_t) j] = -45.0f - 3.0f * std::log2 (f / 1000.0f) + ripple (rng);
-    }
-    for (float tone : { 110.0f, 440.0f, 1760.0f, 5000.0f })
-        levels[(size_t) std::lround (tone * fftSize / fs)] = -8.0f;
-    return levels;
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
 }
 
-void BM_SpectrumPaint (benchmark::State& state)
+// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz.
+struct MusicLikeSignal
+{
+    void render (float* l, float* r, int n)
+    {
+        for (int i = 0; i < n; ++i, ++t)
+        {
+            const float w = white (rng);
+            b0 = 0.99886f * b0 + w * 0.0555179f;
+            b1 = 0.99332f * b1 + w * 0.0750759f;
+            b2 = 0.96900f * b2 + w * 0.1538520f;
+            b3 = 0.86650f * b3 + w * 0.3104856f;
+            b4 = 0.55000f * b4 - w * 0.5329522f;
+            b5 = -0.7616f * b5 - w * 0.0168980f;
+            float s = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f) * 0.02f;
+            b6 = w * 0.115926f;
+            for (double hz : { 100.0, 1000.0, 5000.0 })
+                s += 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) t / 48000.0);
+            l[i] = r[i] = s;
+        }
+    }
+    std::mt19937 rng { 1 };
+    std::uniform_real_distribution<float> white { -1.0f, 1.0f };
+    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    long long t = 0;
+};
+
+void runFrames (benchmark::State& state, int viewMode, bool bars)
 {
     const int w = (int) state.range (0), h = (int) state.range (1);
-    const bool bars = state.range (2) != 0;
-    const int fftSize = 16384;
-    auto levels = musicLikeLevels (fftSize / 2, 48000.0, fftSize);
-    auto history = levels;
-    for (auto& v : history)
-        v += 4.0f;
+    OrvantAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 800);
+    if (bars)
+        setPlain (processor, "specBands", 96.0f);
+    SpectrumComponent view (processor);
+    view.viewMode = viewMode;
+    view.setSize (w, h);
+    view.mouseMove (syntheticMouseEvent (view, { (float) w * 0.4f, 100.0f })); // hover readout on
 
-    SpectrumFrame frame;
-    frame.smoothedDb = &levels;
-    frame.historyDb = &history;
-    frame.fftSize = fftSize;
-    frame.currentTilt = 2.0f;
-    frame.bands = bars ? 96 : 0;
-    frame.historyOn = true;
-    frame.pianoShown = true;
-    frame.hoverX = (float) w * 0.4f;
-
-    SpectrumPainter painter;
-    // The editor's window is an opaque RGB image on Linux.
-    juce::Image image (state.range (3) != 0 ? juce::Image::ARGB : juce::Image::RGB, w, h, true);
-    {
-        juce::Graphics g (image); // first frame renders the cached layers
-        painter.paintSpectrum (g, w, h, frame);
-    }
-    int tick = 0;
-    for (auto _ : state)
-    {
-        // Levels move every frame, as they would after update().
-        levels[(size_t) (100 + (tick++ % 50))] += 0.01f;
-        juce::Graphics g (image);
-        painter.paintSpectrum (g, w, h, frame);
-    }
-}
-
-void BM_SpectrogramFrame (benchmark::State& state)
-{
-    const int w = (int) state.range (0), h = (int) state.range (1);
-    AnalysisRing ring;
-    ring.prepare (65536);
-    std::vector<float> noise (40000);
-    std::mt19937 rng (5);
-    std::uniform_real_distribution<float> d (-0.3f, 0.3f);
-    for (auto& s : noise)
-        s = d (rng);
-    ring.push (noise.data(), noise.data(), (int) noise.size());
-
-    SpectrogramDisplay display;
-    SpectrumPainter card;
+    MusicLikeSignal signal;
+    juce::AudioBuffer<float> buffer (2, 800);
+    juce::MidiBuffer midi;
     juce::Image image (juce::Image::RGB, w, h, true);
-    const juce::Rectangle<int> area { 8, 26, std::max (0, w - 16), std::max (0, h - 49) };
-    for (auto _ : state)
+    auto frame = [&]
     {
-        display.update (ring, 0, 48000.0, false, area, 2.0f, 20.0f, 20000.0f);
+        signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), 800);
+        processor.processBlock (buffer, midi);
+        view.update();
         juce::Graphics g (image);
-        card.paintCard (g, w, h, "Spectrogram");
-        display.drawImage (g, { 8, 26 });
-        display.drawAxis (g, area.toFloat(), 20.0f, 20000.0f);
-    }
+        view.paintEntireComponent (g, false);
+    };
+    for (int i = 0; i < 60; ++i) // fill the transforms, let glides settle, render the cached layers
+        frame();
+
+    for (auto _ : state)
+        frame();
 }
+
+void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }
+void BM_SpectrumBarsFrame (benchmark::State& state) { runFrames (state, 1, true); }
+void BM_SpectrogramFrame (benchmark::State& state) { runFrames (state, 2, false); }
 } // namespace
 
-BENCHMARK (BM_SpectrumPaint)->Args ({ 910, 329, 0, 0 })->Args ({ 910, 329, 1, 0 })->Args ({ 2910, 1542, 0, 0 })
-    ->Args ({ 2910, 1542, 1, 0 })->Args ({ 2910, 1542, 0, 1 })
-    ->ArgNames ({ "w", "h", "bars", "argb" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumBarsFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
