@@ -47,7 +47,7 @@ struct MusicLikeSignal
     long long t = 0;
 };
 
-void runFrames (benchmark::State& state, int viewMode, bool bars)
+void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding = false)
 {
     const int w = (int) state.range (0), h = (int) state.range (1);
     OrvantAudioProcessor processor;
@@ -74,15 +74,24 @@ void runFrames (benchmark::State& state, int viewMode, bool bars)
     for (int i = 0; i < 60; ++i) // fill the transforms, let glides settle, render the cached layers
         frame();
 
+    int tick = 0;
     for (auto _ : state)
+    {
+        // A focus change every 40 frames keeps the range gliding: the cached card, grid and fill are
+        // rendered again on most frames (the worst case, for a few tenths of a second per change).
+        if (gliding && tick++ % 40 == 0)
+            setPlain (processor, "focus", (float) ((tick / 40) % 4));
         frame();
+    }
 }
 
 void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }
 void BM_SpectrumBarsFrame (benchmark::State& state) { runFrames (state, 1, true); }
 void BM_SpectrogramFrame (benchmark::State& state) { runFrames (state, 2, false); }
+void BM_SpectrumGlidingFrame (benchmark::State& state) { runFrames (state, 1, false, true); }
 } // namespace
 
 BENCHMARK (BM_SpectrumFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrumBarsFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumGlidingFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);

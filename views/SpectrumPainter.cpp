@@ -88,7 +88,7 @@ void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::St
     key.theme = ThemeKey::current();
     if (! (key == cardKey))
         renderCardLayer (key, {});
-    blitCard (g);
+    blitCard (g, panelOpaque);
 }
 
 void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
@@ -98,11 +98,15 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
                        frame.fMin, frame.fMax, frame.displayBottom };
 
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
+    // While the range glides every frame differs: the fills are then drawn directly rather than
+    // rebuilt as layers that would be used once.
+    const bool settled = key == previousKey;
+    previousKey = key;
     if (useLayers)
     {
         if (! (key == cardKey))
             renderCardLayer (key, plot);
-        blitCard (g);
+        blitCard (g, gridOpaque);
     }
     else
     {
@@ -112,7 +116,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
 
     if (frame.bands > 0)
     {
-        drawBars (g, plot, frame, key);
+        drawBars (g, plot, frame, key, settled);
     }
     else if (frame.smoothedDb != nullptr && buildColumnPath (*frame.smoothedDb, plot, frame))
     {
@@ -124,7 +128,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         LayerKey fk = key;
         fk.fill = frame.colouring ? 1 : 0;
         fk.flat = CurrentTheme::flat.getARGB();
-        if (useLayers && w > 0 && h > 0)
+        if (useLayers && w > 0 && h > 0 && (fk == fillKey || settled))
         {
             if (! (fk == fillKey))
                 renderFillLayer (fk, plot);
@@ -168,31 +172,42 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
     if (key.width <= 0 || key.height <= 0)
     {
         cardLayer = juce::Image (juce::Image::ARGB, 1, 1, true);
-        cardOpaque = {};
+        panelOpaque = gridOpaque = {};
         return;
     }
-    if (cardLayer.getWidth() != key.width || cardLayer.getHeight() != key.height)
-        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
-    else
-        cardLayer.clear (cardLayer.getBounds());
 
+    // The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
+    LayerKey panel;
+    panel.width = key.width;
+    panel.height = key.height;
+    panel.title = key.title;
+    panel.theme = key.theme;
+    if (! (panel == panelKey) || ! panelOpaque.isValid())
     {
+        panelKey = panel;
+        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
         juce::Graphics lg (cardLayer);
         drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
-        if (key.grid)
-            drawGrid (lg, plot);
+        panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
     }
-    cardOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
+
+    if (! key.grid)
+        return;
+    if (gridOpaque.getWidth() != key.width || gridOpaque.getHeight() != key.height)
+        gridOpaque = juce::Image (juce::Image::RGB, key.width, key.height, false);
+    juce::Graphics lg (gridOpaque);
+    lg.drawImageAt (panelOpaque, 0, 0);
+    drawGrid (lg, plot);
 }
 
-void SpectrumPainter::blitCard (juce::Graphics& g) const
+void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
 {
     const int w = cardLayer.getWidth(), h = cardLayer.getHeight();
     const juce::Rectangle<int> corners[] = { { 0, 0, cardCorner, cardCorner },
                                              { w - cardCorner, 0, cardCorner, cardCorner },
                                              { 0, h - cardCorner, cardCorner, cardCorner },
                                              { w - cardCorner, h - cardCorner, cardCorner, cardCorner } };
-    if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! cardOpaque.isValid())
+    if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! opaque.isValid())
     {
         g.drawImageAt (cardLayer, 0, 0);
         return;
@@ -201,9 +216,10 @@ void SpectrumPainter::blitCard (juce::Graphics& g) const
     g.saveState();
     for (const auto& c : corners)
         g.excludeClipRegion (c);
-    g.drawImageAt (cardOpaque, 0, 0);
+    g.drawImageAt (opaque, 0, 0);
     g.restoreState();
 
+    // The rounded corners (outside the grid and the title) come from the transparent panel.
     for (const auto& c : corners)
     {
         g.saveState();
@@ -345,7 +361,7 @@ void SpectrumPainter::setCurveFill (juce::Graphics& g, const SpectrumPlotMapping
 void SpectrumPainter::renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
     fillKey = key;
-    fillLayer = cardOpaque.createCopy();
+    fillLayer = gridOpaque.createCopy();
     juce::Graphics lg (fillLayer);
     setCurveFill (lg, plot, key.fill == 1);
     lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.width, plot.height));
@@ -386,7 +402,7 @@ juce::Range<float> SpectrumPainter::barSpan (const SpectrumPlotMapping& plot, in
 void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
     fillKey = key;
-    fillLayer = cardOpaque.createCopy();
+    fillLayer = gridOpaque.createCopy();
     juce::Graphics lg (fillLayer);
     for (int b = 0; b < key.bands; ++b)
     {
@@ -397,7 +413,8 @@ void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMa
     }
 }
 
-void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card)
+void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                                const LayerKey& card, bool settled)
 {
     if (frame.smoothedDb == nullptr)
         return;
@@ -423,12 +440,12 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& pl
     }
 
     const bool gaps = plot.width / (float) n > 3.0f;
-    if (useLayers && gaps && card.width > 0 && card.height > 0)
+    LayerKey key = card;
+    key.fill = frame.colouring ? 3 : 2;
+    key.flat = CurrentTheme::flat.getARGB();
+    key.bands = n;
+    if (useLayers && gaps && card.width > 0 && card.height > 0 && (key == fillKey || settled))
     {
-        LayerKey key = card;
-        key.fill = frame.colouring ? 3 : 2;
-        key.flat = CurrentTheme::flat.getARGB();
-        key.bands = n;
         if (! (key == fillKey))
             renderBarsLayer (key, plot);
         // Whole pixels of each bar come from the layer; its fractional edges are drawn as usual.

@@ -75,14 +75,15 @@ private:
     };
 
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
-    void blitCard (juce::Graphics& g) const;
+    void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
 
     static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot);
     static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
     void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
-    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card);
+    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
+                   bool settled);
     void renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
     // Horizontal extent of bar b of n, gap included.
@@ -96,13 +97,13 @@ private:
     // Columns of levels (curve or history) into path; false when no column is drawn.
     bool buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
 
-    // The card with its transparent rounded corners, and an opaque copy that is blitted everywhere
-    // but the corners (a straight row copy instead of a per-pixel blend).
-    juce::Image cardLayer, cardOpaque;
+    // The panel with its transparent rounded corners, and opaque copies of it without and with the
+    // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).
+    juce::Image cardLayer, panelOpaque, gridOpaque;
     // The card with the curve's fill over the whole plot: blitted through the fill path, so the area
     // under the curve is a row copy instead of a per-pixel gradient blend.
     juce::Image fillLayer;
-    LayerKey cardKey, fillKey;
+    LayerKey cardKey, panelKey, fillKey, previousKey;
 
     std::vector<float> columns, scratch;
     std::vector<juce::Rectangle<float>> bars;
