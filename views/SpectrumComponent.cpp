@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "views/ColourMaps.h"
-#include "views/CurrentTheme.h"
-#include "views/PanelPainter.h"
 #include "views/SpectrumAnalysisMaths.h"
 
 namespace
@@ -95,7 +92,9 @@ void SpectrumComponent::update()
     updateFactoryReference();
 
     // The spectrogram branch leaves the spectrum and its history as they are.
-    if (! isSpectrogram())
+    if (isSpectrogram())
+        updateSpectrogram();
+    else
         updateSpectrum();
 
     repaint();
@@ -227,6 +226,16 @@ void SpectrumComponent::mouseDown (const juce::MouseEvent& e)
         piano->setValueNotifyingHost (piano->getValue() > 0.5f ? 0.0f : 1.0f);
 }
 
+void SpectrumComponent::updateSpectrogram()
+{
+    spectrogram.setSettings ((int) param (ParamIds::sgScale), (int) param (ParamIds::sgColour), param (ParamIds::sgFloor),
+                             param (ParamIds::sgBias));
+    const auto area = contentArea (getWidth(), getHeight()).toNearestInt();
+    spectrogram.update (processor.analysisRing, (int) param (ParamIds::channelMode),
+                        processor.analysisSampleRate.load (std::memory_order_relaxed), param (ParamIds::sgFreeze) > 0.5f,
+                        area, currentTilt, fMin, fMax);
+}
+
 // --- painting -----------------------------------------------------------------------------------
 
 SpectrumPlotMapping SpectrumComponent::plotMapping() const noexcept
@@ -238,70 +247,33 @@ SpectrumPlotMapping SpectrumComponent::plotMapping() const noexcept
 
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    const bool spectrogram = isSpectrogram();
-    drawPanel (g, getLocalBounds().toFloat(), spectrogram ? "Spectrogram" : "Spectrum");
-    pianoToggleBounds = {};
-
-    if (spectrogram)
+    const int w = getWidth(), h = getHeight();
+    if (isSpectrogram())
+    {
+        painter.paintCard (g, w, h, "Spectrogram");
+        pianoToggleBounds = {};
+        spectrogram.drawImage (g, { 8, 26 });
+        spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
         return;
-
-    drawSpectrumCurve (g, plotMapping());
-}
-
-void SpectrumComponent::drawSpectrumCurve (juce::Graphics& g, const SpectrumPlotMapping& plot)
-{
-    const int count = std::max (1, (int) plot.width);
-    columns.resize ((size_t) count);
-    const double binHz = processor.analysisSampleRate.load (std::memory_order_relaxed) / fftSize;
-    buildSpectrumColumns (smoothedDb, binHz, currentTilt, plot, columns);
-    smoothColumns (columns, columnValidLimit, std::max (3, count / 110), columnScratch);
-
-    // Columns no bin reaches are bridged by the line.
-    juce::Path line;
-    bool started = false;
-    for (int c = 0; c < count; ++c)
-    {
-        if (columns[(size_t) c] < columnValidLimit)
-            continue;
-        const juce::Point<float> pt (plot.x0 + (float) c, plot.dbToY (columns[(size_t) c]));
-        if (started)
-            line.lineTo (pt);
-        else
-            line.startNewSubPath (pt);
-        started = true;
     }
-    if (! started)
-        return;
 
-    auto fill = line;
-    fill.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
-    fill.lineTo (plot.x0, plot.y0 + plot.height);
-    fill.closeSubPath();
-
-    const bool colouring = param (ParamIds::staticColor) <= 0.5f && param (ParamIds::specFreqColor) > 0.5f;
-    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    if (colouring)
-    {
-        auto ramp = [&plot] (float alpha)
-        {
-            juce::ColourGradient grad (accentRampColour (0.0f, alpha), plot.x0, 0.0f,
-                                       accentRampColour (1.0f, alpha), plot.x0 + plot.width, 0.0f, false);
-            for (int k = 1; k < 7; ++k)
-                grad.addColour (0.15 * k, accentRampColour (0.15f * (float) k, alpha));
-            return grad;
-        };
-        g.setGradientFill (ramp (0.25f));
-        g.fillPath (fill);
-        g.setGradientFill (ramp (1.0f));
-        g.strokePath (line, stroke);
-    }
-    else
-    {
-        const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xff);
-        g.setGradientFill (juce::ColourGradient (flat.withAlpha ((juce::uint8) 0x59), plot.x0, plot.y0,
-                                                 flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.height, false));
-        g.fillPath (fill);
-        g.setColour (flat);
-        g.strokePath (line, stroke);
-    }
+    SpectrumFrame frame;
+    frame.smoothedDb = &smoothedDb;
+    frame.historyDb = &historyDb;
+    frame.fftSize = fftSize;
+    frame.sampleRate = processor.analysisSampleRate.load (std::memory_order_relaxed);
+    frame.fMin = fMin;
+    frame.fMax = fMax;
+    frame.displayBottom = displayBottom;
+    frame.currentTilt = currentTilt;
+    frame.bands = (int) param (ParamIds::specBands);
+    frame.colouring = param (ParamIds::staticColor) <= 0.5f && param (ParamIds::specFreqColor) > 0.5f;
+    frame.historyOn = historyOn;
+    frame.pianoShown = pianoShown;
+    frame.compact = compact;
+    frame.hoverX = hoverX;
+    frame.reference = &reference;
+    frame.showReferenceDiff = showReferenceDiff;
+    painter.paintSpectrum (g, w, h, frame);
+    pianoToggleBounds = painter.pianoToggleBounds;
 }

@@ -8,6 +8,8 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "views/ReferenceCurve.h"
+#include "views/SpectrogramDisplay.h"
+#include "views/SpectrumPainter.h"
 #include "views/SpectrumPlotMapping.h"
 
 // The spectrum analyser view (and, in its second mode, the spectrogram). update() runs once per display
@@ -61,6 +63,7 @@ public:
     bool isShowingReferenceDiff() const noexcept { return showReferenceDiff; }
     juce::Rectangle<float> getPianoToggleBounds() const noexcept { return pianoToggleBounds; }
     const ReferenceCurve& getReference() const noexcept { return reference; }
+    const SpectrogramDisplay& getSpectrogram() const noexcept { return spectrogram; }
 
 private:
     float param (const char* id) const;
@@ -70,10 +73,10 @@ private:
     void updateGlides();
     void updateFactoryReference();
     void updateSpectrum();
+    void updateSpectrogram();
 
     // Plot geometry of the current size (content area less the dB label strip).
     SpectrumPlotMapping plotMapping() const noexcept;
-    void drawSpectrumCurve (juce::Graphics&, const SpectrumPlotMapping&);
 
     OrvantAudioProcessor& processor;
 
@@ -105,8 +108,11 @@ private:
     float fMin = 20.0f;
     float fMax = 20000.0f;
 
-    // Paint scratch, sized to the plot width.
-    std::vector<float> columns, columnScratch;
+    // --- spectrogram: analyser, sample buffers and the scrolling image --------------------------
+    SpectrogramDisplay spectrogram;
+
+    // Cached card, grid and fills of the spectrum drawing.
+    SpectrumPainter painter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

@@ -1,0 +1,97 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/OrvantAudioProcessor.h"
+#include "views/SpectrumComponent.h"
+#include "../tools/orvanta-render/SyntheticMouse.h"
+
+// One display frame of the spectrum view: feed 800 samples, update(), paint, at the reference size
+// (910 x 329) and the largest full-mode editor (2910 x 1542), software renderer into an offscreen RGB
+// image (the editor's window is opaque). Targets: under 2 ms and under 8 ms. The spectrogram mode
+// renders one new column per frame and blits the image.
+namespace
+{
+void setPlain (OrvantAudioProcessor& p, const char* id, float v)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz.
+struct MusicLikeSignal
+{
+    void render (float* l, float* r, int n)
+    {
+        for (int i = 0; i < n; ++i, ++t)
+        {
+            const float w = white (rng);
+            b0 = 0.99886f * b0 + w * 0.0555179f;
+            b1 = 0.99332f * b1 + w * 0.0750759f;
+            b2 = 0.96900f * b2 + w * 0.1538520f;
+            b3 = 0.86650f * b3 + w * 0.3104856f;
+            b4 = 0.55000f * b4 - w * 0.5329522f;
+            b5 = -0.7616f * b5 - w * 0.0168980f;
+            float s = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f) * 0.02f;
+            b6 = w * 0.115926f;
+            for (double hz : { 100.0, 1000.0, 5000.0 })
+                s += 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) t / 48000.0);
+            l[i] = r[i] = s;
+        }
+    }
+    std::mt19937 rng { 1 };
+    std::uniform_real_distribution<float> white { -1.0f, 1.0f };
+    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    long long t = 0;
+};
+
+void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding = false)
+{
+    const int w = (int) state.range (0), h = (int) state.range (1);
+    OrvantAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 800);
+    if (bars)
+        setPlain (processor, "specBands", 96.0f);
+    SpectrumComponent view (processor);
+    view.viewMode = viewMode;
+    view.setSize (w, h);
+    view.mouseMove (syntheticMouseEvent (view, { (float) w * 0.4f, 100.0f })); // hover readout on
+
+    MusicLikeSignal signal;
+    juce::AudioBuffer<float> buffer (2, 800);
+    juce::MidiBuffer midi;
+    juce::Image image (juce::Image::RGB, w, h, true);
+    auto frame = [&]
+    {
+        signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), 800);
+        processor.processBlock (buffer, midi);
+        view.update();
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    };
+    for (int i = 0; i < 60; ++i) // fill the transforms, let glides settle, render the cached layers
+        frame();
+
+    int tick = 0;
+    for (auto _ : state)
+    {
+        // A focus change every 40 frames keeps the range gliding: the cached card, grid and fill are
+        // rendered again on most frames (the worst case, for a few tenths of a second per change).
+        if (gliding && tick++ % 40 == 0)
+            setPlain (processor, "focus", (float) ((tick / 40) % 4));
+        frame();
+    }
+}
+
+void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }
+void BM_SpectrumBarsFrame (benchmark::State& state) { runFrames (state, 1, true); }
+void BM_SpectrogramFrame (benchmark::State& state) { runFrames (state, 2, false); }
+void BM_SpectrumGlidingFrame (benchmark::State& state) { runFrames (state, 1, false, true); }
+} // namespace
+
+BENCHMARK (BM_SpectrumFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumBarsFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrumGlidingFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_dsp/juce_dsp.h>
+
+// Three transforms of one block for the spectrogram: 32768 points for the bass, 8192 for the mids,
+// 2048 for the treble, all ending at the newest sample. Levels are normalised so a full-scale sine at
+// a bin centre reads 0 dB at 8192 points; the offsets 10 log10(N / 8192) keep noise comparable
+// between resolutions. Message thread only; prepare() allocates, analyse() does not.
+struct SpectrogramAnalyser
+{
+    static constexpr int numResolutions = 3;
+    static constexpr int blockSize = 32768; // samples analyse() expects: the longest transform
+
+    struct FftResolution
+    {
+        int order = 0;
+        int size = 0;
+        float dbOffset = 0.0f;
+        std::unique_ptr<juce::dsp::FFT> fft;
+        std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+        std::vector<float> work;
+        std::vector<float> magnitudesDb; // size / 2 bins, offset included
+    };
+
+    void prepare (double sampleRate);
+
+    // block holds the newest blockSize samples, oldest first.
+    void analyse (const float* block, double sampleRate) noexcept;
+
+    // Level of resolution r at hz, interpolated linearly between neighbouring bins.
+    float levelAt (int resolution, float hz) const noexcept;
+
+    // Moves from resolution a (at f0 and below) to b (at f1 and above), linearly in log frequency.
+    float crossfadeLevel (int a, int b, float hz, float f0, float f1) const noexcept;
+
+    // The level a spectrogram row at hz shows: long transforms for the bass, short for the treble,
+    // cross-faded over 300..600 Hz and 2200..4400 Hz.
+    float blendedLevel (float hz) const noexcept;
+
+    double sampleRate = 48000.0;
+    FftResolution resolutions[numResolutions];
+};
