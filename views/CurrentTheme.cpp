@@ -1,5 +1,8 @@
 #include "views/CurrentTheme.h"
 
+#include <algorithm>
+#include <iterator>
+
 void CurrentTheme::apply (const ThemePalette& p) noexcept
 {
     background = juce::Colour (p.background);
@@ -18,4 +21,19 @@ void CurrentTheme::reset() noexcept
 {
     apply (getThemePalette (0));
     flat = juce::Colour (0xff2ad0c4);
+}
+
+CurrentTheme::Snapshot CurrentTheme::snapshot() noexcept
+{
+    Snapshot s;
+    const juce::Colour cs[] = { background, panel, line, raised, track, text, dim, accent, accent2, flat };
+    for (int i = 0; i < 10; ++i)
+        s.colours[i] = cs[i].getARGB();
+    s.style = style;
+    return s;
+}
+
+bool CurrentTheme::Snapshot::operator== (const Snapshot& o) const noexcept
+{
+    return std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)) && style == o.style;
 }

@@ -20,6 +20,16 @@ struct CurrentTheme
     static inline juce::Colour flat { 0xff2ad0c4 }; // the user's flat colour
     static inline const juce::Colour warning { 0xffe4595b };
 
+    // Everything a cached layer may depend on, for comparing against the last frame's.
+    struct Snapshot
+    {
+        juce::uint32 colours[10] {}; // the nine palette colours, then flat
+        int style = -1;
+        bool operator== (const Snapshot& o) const noexcept;
+        bool operator!= (const Snapshot& o) const noexcept { return ! (*this == o); }
+    };
+    static Snapshot snapshot() noexcept;
+
     // All nine colours and the style from one palette row.
     static void apply (const ThemePalette& p) noexcept;
     // Back to "Modern RGB" and the initial flat colour (start-up state; used by tests).

@@ -48,7 +48,7 @@ bool MeterPainter::StaticKey::operator== (const StaticKey& o) const noexcept
 {
     return width == o.width && height == o.height && scale == o.scale && kOffset == o.kOffset
            && focusBand == o.focusBand && numChannels == o.numChannels && monoName == o.monoName
-           && std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)) && style == o.style;
+           && theme == o.theme;
 }
 
 MeterPainter::MeterPainter()
@@ -67,12 +67,7 @@ MeterPainter::StaticKey MeterPainter::keyFor (const MeterComponent& m, float sca
     k.numChannels = m.numChannels;
     if (m.numChannels == 1)
         k.monoName = m.channelNames[0];
-    const juce::Colour cs[] = { CurrentTheme::background, CurrentTheme::panel, CurrentTheme::line,
-                                CurrentTheme::raised,     CurrentTheme::track, CurrentTheme::text,
-                                CurrentTheme::dim,        CurrentTheme::accent, CurrentTheme::accent2 };
-    for (int i = 0; i < 9; ++i)
-        k.colours[i] = cs[i].getARGB();
-    k.style = CurrentTheme::style;
+    k.theme = CurrentTheme::snapshot();
     return k;
 }
 

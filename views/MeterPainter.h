@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/CurrentTheme.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/MeterLayout.h"
@@ -24,8 +26,7 @@ private:
         float scale = 0.0f, kOffset = 0.0f;
         int focusBand = -1, numChannels = 0;
         juce::String monoName;
-        juce::uint32 colours[9] {};
-        int style = -1;
+        CurrentTheme::Snapshot theme;
 
         bool operator== (const StaticKey& o) const noexcept;
     };

@@ -40,23 +40,6 @@ juce::Rectangle<float> keyRect (const SpectrumPlotMapping& plot, float hz, float
 }
 } // namespace
 
-bool SpectrumPainter::ThemeKey::operator== (const ThemeKey& o) const noexcept
-{
-    return std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)) && style == o.style;
-}
-
-SpectrumPainter::ThemeKey SpectrumPainter::ThemeKey::current() noexcept
-{
-    ThemeKey k;
-    const juce::Colour cs[] = { CurrentTheme::background, CurrentTheme::panel, CurrentTheme::line,
-                                CurrentTheme::raised,     CurrentTheme::track, CurrentTheme::text,
-                                CurrentTheme::dim,        CurrentTheme::accent, CurrentTheme::accent2 };
-    for (int i = 0; i < 9; ++i)
-        k.colours[i] = cs[i].getARGB();
-    k.style = CurrentTheme::style;
-    return k;
-}
-
 bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
 {
     // The ranges glide geometrically and may settle a rounding step away from their target: a change far
@@ -85,7 +68,7 @@ void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::St
     key.width = w;
     key.height = h;
     key.title = title;
-    key.theme = ThemeKey::current();
+    key.theme = CurrentTheme::snapshot();
     if (! (key == cardKey))
         renderCardLayer (key, {});
     blitCard (g, panelOpaque);
@@ -97,7 +80,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                        frame.fMin, frame.fMax, frame.displayBottom };
 
-    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", ThemeKey::current() };
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/CurrentTheme.h"
+
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -53,13 +55,7 @@ public:
     bool useLayers = true;
 
 private:
-    struct ThemeKey
-    {
-        juce::uint32 colours[9] {};
-        int style = 0;
-        bool operator== (const ThemeKey& o) const noexcept;
-        static ThemeKey current() noexcept;
-    };
+    using ThemeKey = CurrentTheme::Snapshot;
 
     struct LayerKey
     {
