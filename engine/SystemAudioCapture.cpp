@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if JUCE_LINUX
+ #include <sys/prctl.h>
+#endif
+
 #include "engine/PulseCaptureBackend.h"
 
 SystemAudioCapture::SystemAudioCapture (const juce::String& threadName, SystemAudioBlockCallback callback)
@@ -36,6 +40,11 @@ int SystemAudioCapture::silenceBlockSize (double rate) noexcept
 
 void SystemAudioCapture::run()
 {
+#if JUCE_LINUX
+    // The framework leaves a name over 15 bytes unset on Linux; show its first 15 bytes instead.
+    prctl (PR_SET_NAME, getThreadName().toRawUTF8(), 0, 0, 0);
+#endif
+
     const bool usable = backend->begin();
     lastDataMs = clock->nowMs();
 

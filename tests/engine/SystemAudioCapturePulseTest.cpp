@@ -16,6 +16,7 @@ namespace
 constexpr double toneHz = 997.0;
 constexpr float toneAmplitude = 0.1f; // -20 dBFS on both channels: -20 LUFS after K-weighting
 constexpr int waitMs = 10000;          // per step; the whole test takes a few seconds when all is well
+constexpr int steadyMs = 500;          // a measurement counts once it holds this long
 
 // A 997 Hz tone file at the given rate, so that the sink playing it has no reason to change its rate.
 juce::File writeTone (const juce::File& dir, double rate)
@@ -39,17 +40,28 @@ juce::File writeTone (const juce::File& dir, double rate)
     return file;
 }
 
+// Polls until the condition has held for holdMs without a break (0: once is enough).
 template <typename Condition>
-bool waitFor (Condition condition, int timeoutMs = waitMs)
+bool waitFor (Condition condition, int holdMs = 0)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
+    const auto start = juce::Time::getMillisecondCounter();
+    auto heldSince = start;
+    bool held = false;
+    while (juce::Time::getMillisecondCounter() - start < (juce::uint32) waitMs)
     {
-        if ((juce::int32) (juce::Time::getMillisecondCounter() - end) >= 0)
-            return false;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (! condition())
+            held = false;
+        else if (! held)
+        {
+            held = true;
+            heldSince = now;
+        }
+        if (held && now - heldSince >= (juce::uint32) holdMs)
+            return true;
         juce::Thread::sleep (20);
     }
-    return true;
+    return false;
 }
 
 // Points this process's libpulse at the private server for the life of the object.
@@ -128,7 +140,7 @@ protected:
 
     void report (const char* step) const
     {
-        std::printf ("[ capture  ] %-28s rate %.0f Hz, momentary %.2f LUFS, ring peak %.2f dBFS\n", step,
+        std::printf ("[ capture  ] %-28s rate %.0f Hz, momentary %.3f LUFS, ring peak %.3f dBFS\n", step,
                      processor->analysisSampleRate.load(), (double) momentary(), (double) recentPeakDb());
     }
 
@@ -149,7 +161,7 @@ TEST_F (SystemAudioCapturePulse, MeasuresTheDefaultSinkFollowsItAndSurvivesAServ
     EXPECT_EQ (processor->systemAudio->getThreadName(), "Orvanta System Audio");
 
     play (tone48k);
-    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (48000.0); })) << "tone on the 48 kHz default sink";
+    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (48000.0); }, steadyMs)) << "tone on the 48 kHz default sink";
     report ("tone, default 48 kHz:");
 
     // Stopped first: the server would move a playing stream along to the new default.
@@ -158,7 +170,7 @@ TEST_F (SystemAudioCapturePulse, MeasuresTheDefaultSinkFollowsItAndSurvivesAServ
     EXPECT_TRUE (waitFor ([this] { return processor->analysisSampleRate.load() == 44100.0; }))
         << "the analysis follows the new default's rate";
     play (tone44k);
-    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (44100.0); })) << "tone on the 44.1 kHz default sink";
+    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (44100.0); }, steadyMs)) << "tone on the 44.1 kHz default sink";
     report ("tone, default 44.1 kHz:");
 
     stopTone();
@@ -170,7 +182,7 @@ TEST_F (SystemAudioCapturePulse, MeasuresTheDefaultSinkFollowsItAndSurvivesAServ
     juce::Thread::sleep (600); // the capture notices, closes and retries while no server is there
     ASSERT_TRUE (server.start()) << server.whyNot();
     play (tone48k);
-    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (48000.0); })) << "capture resumes on the new server";
+    EXPECT_TRUE (waitFor ([this] { return toneMeasuredAt (48000.0); }, steadyMs)) << "capture resumes on the new server";
     report ("after server restart:");
 
     processor->setSystemAudioEnabled (false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include "support/ProcessorFixture.h"
 #include "support/ScriptedAudioSystem.h"
 
@@ -211,6 +213,23 @@ TEST_F (CaptureOnScript, StreamingDeviceGetsNoSilenceUntilItsPacketsStop)
     EXPECT_LE (after.front().time, 1260u);
     for (const auto& b : after)
         EXPECT_TRUE (b.allZero);
+}
+
+TEST_F (CaptureOnScript, SystemShowsTheFirst15BytesOfTheThreadName)
+{
+    makeCapture();
+    sys->addDevice ("speakers", floatDevice (48000.0));
+    std::string osName;
+    sys->onBlock = [&osName] (const ScriptedAudioSystem::Block&)
+    {
+        char name[32] = {};
+        pthread_getname_np (pthread_self(), name, sizeof (name));
+        osName = name;
+    };
+    runUntil (300);
+
+    EXPECT_EQ (osName, "Orvanta System ");
+    EXPECT_EQ (capture->getThreadName(), "Orvanta System Audio");
 }
 
 // --- channel layouts: channels 0 and 1 only --------------------------------------------------
