@@ -26,6 +26,8 @@ class IdleCapture : public SystemAudioCapture
 {
 public:
     using SystemAudioCapture::SystemAudioCapture;
+    // Stopped here, while run() is still this class's: the base would stop it only after this part is gone.
+    ~IdleCapture() override { stopThread (3000); }
     void run() override
     {
         while (! threadShouldExit())
