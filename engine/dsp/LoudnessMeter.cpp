@@ -6,7 +6,8 @@
 
 // The per-sample loop is built twice, for AVX2 and for the x86-64 baseline, and picked at load time.
 // Neither build contracts into fused multiply-adds, so both give the same results bit for bit.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__)
+// The load-time resolver runs before the thread sanitizer's runtime is up, so that build keeps one copy.
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
  #define ORVANTA_VECTOR_CLONES __attribute__ ((noinline, target_clones ("avx2", "default")))
 #else
  #define ORVANTA_VECTOR_CLONES
