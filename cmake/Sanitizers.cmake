@@ -1,6 +1,10 @@
 if(ORVANTA_SANITIZE AND ORVANTA_TSAN)
   message(FATAL_ERROR "ORVANTA_SANITIZE and ORVANTA_TSAN cannot be combined")
 endif()
+# Sanitizer builds only run tests: lighter optimisation and line tables keep their compile time down.
+if(ORVANTA_SANITIZE OR ORVANTA_TSAN)
+  add_compile_options(-O1 -g1)
+endif()
 if(ORVANTA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

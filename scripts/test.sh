@@ -13,8 +13,25 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 echo "== address + undefined-behaviour sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs" --target orvanta_tests orvanta_dsp_tests
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+# Each test executable runs whole, split into parallel shards: starting a sanitized process per test
+# (as ctest does) would cost more than the tests themselves.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_sharded() {
+  local exe="$1" shards="$jobs" logs pids=() failed=0
+  logs=$(mktemp -d)
+  for ((i = 0; i < shards; i++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i timeout 1200 "$exe" --gtest_brief=1 > "$logs/$i.log" 2>&1 &
+    pids+=($!)
+  done
+  for ((i = 0; i < shards; i++)); do
+    if ! wait "${pids[$i]}"; then failed=1; cat "$logs/$i.log"; fi
+  done
+  grep -h "tests ran" "$logs"/*.log | sed "s|^|$(basename "$exe"): |" || true
+  rm -rf "$logs"
+  return $failed
+}
+run_sharded build-asan/tests/orvanta_dsp_tests
+run_sharded build-asan/tests/orvanta_tests
 
 echo "== thread sanitizer (concurrency tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TSAN=ON -DORVANTA_BUILD_BENCHMARKS=OFF
