@@ -26,7 +26,7 @@ run_sharded() {
   for ((i = 0; i < shards; i++)); do
     if ! wait "${pids[$i]}"; then failed=1; cat "$logs/$i.log"; fi
   done
-  grep -h "tests ran" "$logs"/*.log | sed "s|^|$(basename "$exe"): |" || true
+  grep -h "suites ran" "$logs"/*.log | sed "s|^|$(basename "$exe"): |" || true
   rm -rf "$logs"
   return $failed
 }
