@@ -26,6 +26,24 @@ struct RowWriter
             at (x)->blend (colour, (juce::uint32) level);
     }
 
+    // The covered part of a row between two edge crossings x0 < x1 (sub-pixels) at one level.
+    forcedinline void span (int x0, int x1, int level) const noexcept
+    {
+        const int first = x0 / subPixels, last = x1 / subPixels;
+        if (first == last)
+        {
+            if (const int a = (x1 - x0) * level / subPixels; a > 0)
+                pixel (first, a);
+            return;
+        }
+        if (const int a = (subPixels - (x0 & (subPixels - 1))) * level / subPixels; a > 0)
+            pixel (first, a);
+        if (last > first + 1)
+            run (first + 1, last - first - 1, level);
+        if (const int a = (x1 & (subPixels - 1)) * level / subPixels; a > 0)
+            pixel (last, a);
+    }
+
     // A run of pixels at one level.
     forcedinline void run (int x, int count, int level) const noexcept
     {
@@ -60,15 +78,20 @@ void ScopeTraceRasteriser::drawLine (const juce::Image::BitmapData& dest, juce::
     if (! juce::Rectangle<float>::findAreaContainingPoints (p, 4).getSmallestIntegerContainer().intersects (clip))
         return;
 
+    widthLimit = dest.width * subPixels;
     used = 0;
+    bool anything = false;
     for (int i = 0; i < 4; ++i)
     {
         const auto& a = p[i];
         const auto& b = p[(i + 1) & 3];
-        addEdge (a.x, a.y, b.x, b.y, dest.width * subPixels, dest.height * subPixels);
+        edges[i] = describeEdge (a.x, a.y, b.x, b.y, dest.height * subPixels);
+        if (! edges[i].isEmpty() && ! edges[i].isSteep())
+            addEdgePoints (edges[i], widthLimit);
         edgeEnd[i] = used;
+        anything = anything || ! edges[i].isEmpty();
     }
-    if (used == 0)
+    if (! anything)
         return;
 
     if (dest.pixelFormat == juce::Image::RGB)
@@ -77,29 +100,45 @@ void ScopeTraceRasteriser::drawLine (const juce::Image::BitmapData& dest, juce::
         fillRows<juce::PixelARGB> (dest, colour);
 }
 
-void ScopeTraceRasteriser::addEdge (float x1, float y1, float x2, float y2, int widthLimit, int heightLimit)
+ScopeTraceRasteriser::Edge ScopeTraceRasteriser::describeEdge (float x1, float y1, float x2, float y2, int heightLimit)
 {
+    Edge e;
     int top = juce::roundToInt (y1 * 256.0f);
     int bottom = juce::roundToInt (y2 * 256.0f);
     if (top == bottom)
-        return;
+        return e;
 
-    const int startY = top;
-    int direction = -1;
+    e.startY = top;
+    e.direction = -1;
     if (top > bottom)
     {
         std::swap (top, bottom);
-        direction = 1;
+        e.direction = 1;
     }
-    top = std::max (top, 0);
-    bottom = std::min (bottom, heightLimit);
-    if (top >= bottom)
-        return;
+    e.top = std::max (top, 0);
+    e.bottom = std::min (bottom, heightLimit);
 
     // Same precision as the renderer: the slope is a float quotient, the stepping runs in double.
-    const double startX = 256.0f * x1;
-    const double multiplier = (x2 - x1) / (y2 - y1);
-    const int stepSize = juce::jlimit (1, subPixels, subPixels / (1 + (int) std::abs (multiplier)));
+    e.startX = 256.0f * x1;
+    e.multiplier = (x2 - x1) / (y2 - y1);
+    e.stepSize = juce::jlimit (1, subPixels, subPixels / (1 + (int) std::abs (e.multiplier)));
+    return e;
+}
+
+ScopeTraceRasteriser::EdgePoint ScopeTraceRasteriser::Edge::pointInRow (int rowIndex, int limit) const noexcept
+{
+    // A step never crosses a row boundary, so a steep edge has exactly one point per row it covers.
+    const int from = std::max (top, rowIndex * subPixels);
+    const int step = std::min (bottom, (rowIndex + 1) * subPixels) - from;
+    const int x = juce::jlimit (0, limit - 1, juce::roundToInt (startX + multiplier * ((from + (step >> 1)) - startY)));
+    return { rowIndex, x, direction * step };
+}
+
+void ScopeTraceRasteriser::addEdgePoints (const Edge& edge, int limit)
+{
+    int top = edge.top;
+    const int bottom = edge.bottom;
+    const int stepSize = edge.stepSize;
 
     // At most one point per step and one more per row crossed.
     const size_t needed = used + (size_t) ((bottom - top) / stepSize + (bottom - top) / subPixels + 2);
@@ -110,8 +149,9 @@ void ScopeTraceRasteriser::addEdge (float x1, float y1, float x2, float y2, int 
     do
     {
         const int step = std::min ({ stepSize, bottom - top, subPixels - (top & (subPixels - 1)) });
-        const int x = juce::jlimit (0, widthLimit - 1, juce::roundToInt (startX + multiplier * ((top + (step >> 1)) - startY)));
-        *out++ = { top / subPixels, x, direction * step };
+        const int x = juce::jlimit (0, limit - 1,
+                                    juce::roundToInt (edge.startX + edge.multiplier * ((top + (step >> 1)) - edge.startY)));
+        *out++ = { top / subPixels, x, edge.direction * step };
         top += step;
     } while (top < bottom);
     used = (size_t) (out - points.data());
@@ -120,30 +160,74 @@ void ScopeTraceRasteriser::addEdge (float x1, float y1, float x2, float y2, int 
 template <class PixelType>
 void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::PixelARGB colour)
 {
-    // Each edge's points run down the rows, so one cursor per edge gathers a row without a full sort.
+    // Shallow edges' points run down the rows, so one cursor per edge gathers a row without a full
+    // sort; steep edges are evaluated in the row itself.
     size_t cursor[4], end[4];
     int firstRow = std::numeric_limits<int>::max(), lastRow = -1;
     for (int e = 0; e < 4; ++e)
     {
         cursor[e] = e == 0 ? 0 : edgeEnd[e - 1];
         end[e] = edgeEnd[e];
-        if (cursor[e] < end[e])
+        if (! edges[e].isEmpty())
         {
-            firstRow = std::min (firstRow, points[cursor[e]].row);
-            lastRow = std::max (lastRow, points[end[e] - 1].row);
+            firstRow = std::min (firstRow, edges[e].firstRow());
+            lastRow = std::max (lastRow, edges[e].lastRow());
         }
     }
 
-    if (row.size() < used)
-        row.resize (used);
+    if (row.size() < used + 4)
+        row.resize (used + 4);
     EdgePoint* items = row.data();
+
+    // Rows crossed only by the two long sides, both steep and covering the whole row: the bulk of a
+    // trace of short, steep segments. Each is one span between the sides' crossings at the row's centre.
+    int fastFirst = 0, fastLast = -1;
+    const Edge &sideA = edges[1], &sideB = edges[3];
+    if (sideA.isSteep() && sideB.isSteep() && ! sideA.isEmpty() && ! sideB.isEmpty())
+    {
+        fastFirst = (std::max (sideA.top, sideB.top) + subPixels - 1) / subPixels;
+        fastLast = std::min (sideA.bottom, sideB.bottom) / subPixels - 1;
+        for (const int e : { 0, 2 })
+            if (! edges[e].isEmpty())
+            {
+                // The butt ends sit at the ends of the long sides: trim the interior away from them.
+                if (edges[e].firstRow() <= fastFirst + (fastLast - fastFirst) / 2)
+                    fastFirst = std::max (fastFirst, edges[e].lastRow() + 1);
+                else
+                    fastLast = std::min (fastLast, edges[e].firstRow() - 1);
+            }
+    }
 
     for (int y = firstRow; y <= lastRow; ++y)
     {
+        if (y >= fastFirst && y <= fastLast)
+        {
+            const int centre = y * subPixels + subPixels / 2;
+            const int xa = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideA.startX + sideA.multiplier * (centre - sideA.startY)));
+            const int xb = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideB.startX + sideB.multiplier * (centre - sideB.startY)));
+            if (xa != xb)
+            {
+                const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
+                out.span (std::min (xa, xb), std::max (xa, xb), 255);
+            }
+            continue;
+        }
+
         int n = 0;
         for (int e = 0; e < 4; ++e)
-            for (; cursor[e] < end[e] && points[cursor[e]].row == y; ++cursor[e])
-                items[n++] = points[cursor[e]];
+        {
+            const auto& edge = edges[e];
+            if (edge.isSteep())
+            {
+                if (! edge.isEmpty() && y >= edge.firstRow() && y <= edge.lastRow())
+                    items[n++] = edge.pointInRow (y, widthLimit);
+            }
+            else
+            {
+                for (; cursor[e] < end[e] && points[cursor[e]].row == y; ++cursor[e])
+                    items[n++] = points[cursor[e]];
+            }
+        }
         if (n < 2)
             continue; // a lone point merges to level 0: nothing to draw
 
@@ -160,20 +244,7 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
             }
             if (x0 == x1)
                 continue;
-            level = std::min (std::abs (level), 255);
-            const int first = x0 / subPixels, last = x1 / subPixels;
-            if (first == last)
-            {
-                if (const int a = (x1 - x0) * level / subPixels; a > 0)
-                    out.pixel (first, a);
-                continue;
-            }
-            if (const int a = (subPixels - (x0 & (subPixels - 1))) * level / subPixels; a > 0)
-                out.pixel (first, a);
-            if (last > first + 1)
-                out.run (first + 1, last - first - 1, level);
-            if (const int a = (x1 & (subPixels - 1)) * level / subPixels; a > 0)
-                out.pixel (last, a);
+            out.span (x0, x1, std::min (std::abs (level), 255));
             continue;
         }
 

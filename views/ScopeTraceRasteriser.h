@@ -24,13 +24,32 @@ private:
         int row, x, level;
     };
 
-    // Appends one edge's points, top row first, at points[used...].
-    void addEdge (float x1, float y1, float x2, float y2, int widthLimit, int heightLimit);
+    // One edge of the quad in the renderer's sub-pixel units, clipped to the bitmap's rows.
+    struct Edge
+    {
+        int top = 0, bottom = 0; // covered sub-pixel rows [top, bottom); empty when equal
+        int startY = 0, direction = 0, stepSize = 0;
+        double startX = 0.0, multiplier = 0.0;
+
+        bool isEmpty() const noexcept { return top >= bottom; }
+        int firstRow() const noexcept { return top >> 8; }
+        int lastRow() const noexcept { return (bottom - 1) >> 8; }
+        // A steep edge (one point per pixel row) is evaluated row by row instead of being stored.
+        bool isSteep() const noexcept { return stepSize == 256; }
+        EdgePoint pointInRow (int rowIndex, int widthLimit) const noexcept;
+    };
+
+    static Edge describeEdge (float x1, float y1, float x2, float y2, int heightLimit);
+
+    // Appends a shallow edge's points, top row first, at points[used...].
+    void addEdgePoints (const Edge& edge, int widthLimit);
 
     template <class PixelType>
     void fillRows (const juce::Image::BitmapData& dest, juce::PixelARGB colour);
 
-    std::vector<EdgePoint> points; // the quad's four edges, each sorted by row
+    Edge edges[4];
+    int widthLimit = 0;
+    std::vector<EdgePoint> points; // the shallow edges' points, each edge's run sorted by row
     size_t used = 0;
     size_t edgeEnd[4] {};          // end of each edge's run in points
     std::vector<EdgePoint> row;    // one row's points, then merged and sorted by x

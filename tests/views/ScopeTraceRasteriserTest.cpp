@@ -18,6 +18,7 @@ struct RasterCase
     unsigned seed;
     float maxDx, maxDy;
     bool translucent;
+    bool crossesBorder = false; // lines may leave the image on any side
 };
 
 void PrintTo (const RasterCase& c, std::ostream* os) { *os << c.name; }
@@ -53,8 +54,9 @@ TEST_P (ScopeTraceRasteriserMatch, SamePixelsAsGraphicsDrawLine)
         float x = px (rng), y = py (rng);
         for (int i = 0; i < 400; ++i)
         {
-            const float x1 = juce::jlimit (2.0f, 157.0f, x + unit (rng) * c.maxDx);
-            const float y1 = juce::jlimit (2.0f, 117.0f, y + unit (rng) * c.maxDy);
+            const float margin = c.crossesBorder ? 25.0f : -2.0f;
+            const float x1 = juce::jlimit (-margin, 159.0f + margin, x + unit (rng) * c.maxDx);
+            const float y1 = juce::jlimit (-margin, 119.0f + margin, y + unit (rng) * c.maxDy);
             const auto colour = juce::Colour ((juce::uint8) byte (rng), (juce::uint8) byte (rng), (juce::uint8) byte (rng),
                                               (juce::uint8) (c.translucent ? byte (rng) : 255));
             const float thickness = (i % 3 == 0) ? 1.5f : 0.5f + 3.0f * std::abs (unit (rng));
@@ -93,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P (
                        RasterCase { "SteepLinesArgb", juce::Image::ARGB, 5, 0.05f, 30.0f, false },
                        RasterCase { "SubPixelSteps", juce::Image::RGB, 6, 0.3f, 0.3f, false },
                        RasterCase { "TranslucentArgb", juce::Image::ARGB, 7, 10.0f, 20.0f, true },
-                       RasterCase { "TranslucentRgb", juce::Image::RGB, 8, 3.0f, 50.0f, true }),
+                       RasterCase { "TranslucentRgb", juce::Image::RGB, 8, 3.0f, 50.0f, true },
+                       RasterCase { "SteepAcrossBordersRgb", juce::Image::RGB, 9, 0.7f, 90.0f, false, true },
+                       RasterCase { "AnyAcrossBordersArgb", juce::Image::ARGB, 10, 70.0f, 70.0f, false, true }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ScopeTraceRasteriser, ZeroLengthAndOffImageLinesDrawNothing)
