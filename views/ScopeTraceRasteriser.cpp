@@ -177,7 +177,7 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
 
     if (row.size() < used + 4)
         row.resize (used + 4);
-    EdgePoint* items = row.data();
+    const auto generalRow = [&] (int y) { fillGeneralRow<PixelType> (dest, colour, y, cursor, end); };
 
     // Rows crossed only by the two long sides, both steep and covering the whole row: the bulk of a
     // trace of short, steep segments. Each is one span between the sides' crossings at the row's centre.
@@ -198,21 +198,36 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
             }
     }
 
-    for (int y = firstRow; y <= lastRow; ++y)
-    {
-        if (y >= fastFirst && y <= fastLast)
-        {
-            const int centre = y * subPixels + subPixels / 2;
-            const int xa = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideA.startX + sideA.multiplier * (centre - sideA.startY)));
-            const int xb = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideB.startX + sideB.multiplier * (centre - sideB.startY)));
-            if (xa != xb)
-            {
-                const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
-                out.span (std::min (xa, xb), std::max (xa, xb), 255);
-            }
-            continue;
-        }
+    fastFirst = std::max (fastFirst, firstRow);
+    fastLast = std::min (fastLast, lastRow);
+    if (fastFirst > fastLast)
+        fastFirst = lastRow + 1, fastLast = lastRow;
 
+    for (int y = firstRow; y < fastFirst; ++y)
+        generalRow (y);
+
+    for (int y = fastFirst; y <= fastLast; ++y)
+    {
+        const int centre = y * subPixels + subPixels / 2;
+        const int xa = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideA.startX + sideA.multiplier * (centre - sideA.startY)));
+        const int xb = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideB.startX + sideB.multiplier * (centre - sideB.startY)));
+        if (xa != xb)
+        {
+            const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
+            out.span (std::min (xa, xb), std::max (xa, xb), 255);
+        }
+    }
+
+    for (int y = fastLast + 1; y <= lastRow; ++y)
+        generalRow (y);
+}
+
+template <class PixelType>
+void ScopeTraceRasteriser::fillGeneralRow (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int y,
+                                           size_t (&cursor)[4], const size_t (&end)[4])
+{
+    EdgePoint* items = row.data();
+    {
         int n = 0;
         for (int e = 0; e < 4; ++e)
         {
@@ -229,7 +244,7 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
             }
         }
         if (n < 2)
-            continue; // a lone point merges to level 0: nothing to draw
+            return; // a lone point merges to level 0: nothing to draw
 
         const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
 
@@ -242,10 +257,9 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
                 std::swap (x0, x1);
                 level = items[1].level;
             }
-            if (x0 == x1)
-                continue;
-            out.span (x0, x1, std::min (std::abs (level), 255));
-            continue;
+            if (x0 != x1)
+                out.span (x0, x1, std::min (std::abs (level), 255));
+            return;
         }
 
         // Insertion sort by x: a row holds a handful of points.
@@ -269,7 +283,7 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
             items[merged++] = { y, x, corrected >= subPixels ? 255 : corrected };
         }
         if (merged < 2)
-            continue;
+            return;
         items[merged - 1].level = 0;
 
         int x = items[0].x;

@@ -47,6 +47,11 @@ private:
     template <class PixelType>
     void fillRows (const juce::Image::BitmapData& dest, juce::PixelARGB colour);
 
+    // A row with any mix of edge points: merged by x into coverage runs, as the renderer does.
+    template <class PixelType>
+    void fillGeneralRow (const juce::Image::BitmapData& dest, juce::PixelARGB colour, int y, size_t (&cursor)[4],
+                         const size_t (&end)[4]);
+
     Edge edges[4];
     int widthLimit = 0;
     std::vector<EdgePoint> points; // the shallow edges' points, each edge's run sorted by row
