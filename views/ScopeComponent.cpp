@@ -259,11 +259,16 @@ void ScopeComponent::paint (juce::Graphics& g)
     card.refresh (w, h);
     const int pw = plotWidth (w), ph = plotHeight (h);
     if (imageMode && imageWidth > 0 && image.isValid())
+    {
         paintImage (g, pw, ph);
-    else
-        tracePainter.paint (g, card, w, h,
-                            { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), windowSamples },
-                            { colourMode, colourMapIndex, brightness });
+        return;
+    }
+
+    // Free-scroll without room for an image: the arrays belong to some earlier triggered frame and a
+    // long window would mean hundreds of thousands of sub-pixel segments that draw nothing visible.
+    const int segments = imageMode ? 0 : windowSamples;
+    tracePainter.paint (g, card, w, h, { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), segments },
+                        { colourMode, colourMapIndex, brightness });
 }
 
 void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)

@@ -297,3 +297,25 @@ TEST_F (ScopePaint, TranslucentCardStillShowsTheTrace)
     EXPECT_GT (p.getRed(), 120) << describe (p);
     EXPECT_LT (img.getPixelAt (300, 60).getAlpha(), 255);
 }
+
+// A scope too short for a plot, with a window that asks for free-scroll, has no image to show: the
+// plot is just the centre line, whatever the last triggered frame held.
+TEST_F (ScopePaint, FreeScrollWithoutRoomForAnImageDrawsNoTrace)
+{
+    set (ParamIds::scopeMs, 20.0f);
+    set (ParamIds::scopeColorMode, 1.0f);
+    push (6000, sine (937.5, 0.9f));
+    scope.update(); // a bright triggered frame fills the arrays
+    ASSERT_FALSE (scope.isImageMode());
+
+    scope.setSize (542, 34); // plot height 0: no image can be made
+    set (ParamIds::scopeMs, 3000.0f);
+    push (800, sine (937.5, 0.9f));
+    scope.update();
+    ASSERT_TRUE (scope.isImageMode());
+
+    const auto img = render();
+    for (int x = plotX + 3; x < plotX + plotW - 3; x += 17)
+        EXPECT_TRUE (near (img.getPixelAt (x, plotY), CurrentTheme::raised, 2))
+            << "x " << x << ": " << describe (img.getPixelAt (x, plotY));
+}
