@@ -6,6 +6,7 @@
 
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
+#include "tools/common/PinkNoiseFilter.h"
 #include "views/ScopeComponent.h"
 #include "views/ScopeTraceRasteriser.h"
 
@@ -23,18 +24,10 @@ std::vector<float> musicLikeSignal (int n)
     std::vector<float> out ((size_t) n);
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> white (-1.0f, 1.0f);
-    float b[7] {}; // pink noise, Paul Kellet's refined filter
+    PinkNoiseFilter pinkFilter;
     for (int i = 0; i < n; ++i)
     {
-        const float w = white (rng);
-        b[0] = 0.99886f * b[0] + w * 0.0555179f;
-        b[1] = 0.99332f * b[1] + w * 0.0750759f;
-        b[2] = 0.96900f * b[2] + w * 0.1538520f;
-        b[3] = 0.86650f * b[3] + w * 0.3104856f;
-        b[4] = 0.55000f * b[4] + w * 0.5329522f;
-        b[5] = -0.7616f * b[5] - w * 0.0168980f;
-        const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362f;
-        b[6] = w * 0.115926f;
+        const float pink = pinkFilter.next (white (rng));
         const double t = (double) i / fs;
         const float tones = (float) (0.30 * std::sin (2.0 * M_PI * 110.0 * t) + 0.15 * std::sin (2.0 * M_PI * 440.0 * t)
                                      + 0.05 * std::sin (2.0 * M_PI * 3000.0 * t));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/OrvantAudioProcessor.h"
+#include "tools/common/PinkNoiseFilter.h"
 #include "views/SpectrumComponent.h"
 #include "../tools/orvanta-render/SyntheticMouse.h"
 
@@ -27,15 +28,7 @@ struct MusicLikeSignal
     {
         for (int i = 0; i < n; ++i, ++t)
         {
-            const float w = white (rng);
-            b0 = 0.99886f * b0 + w * 0.0555179f;
-            b1 = 0.99332f * b1 + w * 0.0750759f;
-            b2 = 0.96900f * b2 + w * 0.1538520f;
-            b3 = 0.86650f * b3 + w * 0.3104856f;
-            b4 = 0.55000f * b4 - w * 0.5329522f;
-            b5 = -0.7616f * b5 - w * 0.0168980f;
-            float s = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362f) * 0.02f;
-            b6 = w * 0.115926f;
+            float s = pink.next (white (rng)) * 0.02f;
             for (double hz : { 100.0, 1000.0, 5000.0 })
                 s += 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) t / 48000.0);
             l[i] = r[i] = s;
@@ -43,7 +36,7 @@ struct MusicLikeSignal
     }
     std::mt19937 rng { 1 };
     std::uniform_real_distribution<float> white { -1.0f, 1.0f };
-    float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+    PinkNoiseFilter pink;
     long long t = 0;
 };
 

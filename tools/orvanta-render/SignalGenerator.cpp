@@ -138,17 +138,7 @@ float SignalGenerator::nextWhite()
 float SignalGenerator::nextPink()
 {
     // Paul Kellet's filter: -3 dB per octave from white noise; the scale gives unit RMS (measured).
-    const float w = nextWhite();
-    auto* b = pinkState;
-    b[0] = 0.99886f * b[0] + w * 0.0555179f;
-    b[1] = 0.99332f * b[1] + w * 0.0750759f;
-    b[2] = 0.96900f * b[2] + w * 0.1538520f;
-    b[3] = 0.86650f * b[3] + w * 0.3104856f;
-    b[4] = 0.55000f * b[4] + w * 0.5329522f;
-    b[5] = -0.7616f * b[5] - w * 0.0168980f;
-    const float pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + w * 0.5362f;
-    b[6] = w * 0.115926f;
-    return pink * 0.328f;
+    return pinkFilter.next (nextWhite()) * 0.328f;
 }
 
 float SignalGenerator::squareAt (double phase) const

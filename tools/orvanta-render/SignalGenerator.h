@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tools/common/PinkNoiseFilter.h"
+
 // Synthetic stereo test signals for the renderer, described as NAME[:key=value,...] (see usage()).
 // Levels are dBFS: the peak of tones, the RMS of noise.
 class SignalGenerator
@@ -48,5 +50,5 @@ private:
     float noiseGain = 0.0f;
     std::mt19937 rng;
     std::normal_distribution<float> gauss { 0.0f, 1.0f };
-    float pinkState[7] {};
+    PinkNoiseFilter pinkFilter;
 };
