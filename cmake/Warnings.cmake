@@ -9,8 +9,9 @@ function(orvanta_project_warnings target)
   target_compile_options(${target} PRIVATE ${ORVANTA_WARNING_FLAGS})
 endfunction()
 
-# For the plug-in target, whose own sources sit beside JUCE's module sources.
+# For the plug-in target, whose own sources sit beside JUCE's module sources. They also get back the
+# flags that the target's framework flags change (cmake/CompileCost.cmake).
 function(orvanta_project_warnings_sources target sources)
   set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
-    PROPERTIES COMPILE_OPTIONS "${ORVANTA_WARNING_FLAGS}")
+    PROPERTIES COMPILE_OPTIONS "${ORVANTA_WARNING_FLAGS};${ORVANTA_OWN_FLAGS}")
 endfunction()
