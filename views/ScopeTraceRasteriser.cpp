@@ -227,98 +227,96 @@ void ScopeTraceRasteriser::fillGeneralRow (const juce::Image::BitmapData& dest, 
                                            size_t (&cursor)[4], const size_t (&end)[4])
 {
     EdgePoint* items = row.data();
+    int n = 0;
+    for (int e = 0; e < 4; ++e)
     {
-        int n = 0;
-        for (int e = 0; e < 4; ++e)
+        const auto& edge = edges[e];
+        if (edge.isSteep())
         {
-            const auto& edge = edges[e];
-            if (edge.isSteep())
-            {
-                if (! edge.isEmpty() && y >= edge.firstRow() && y <= edge.lastRow())
-                    items[n++] = edge.pointInRow (y, widthLimit);
-            }
-            else
-            {
-                for (; cursor[e] < end[e] && points[cursor[e]].row == y; ++cursor[e])
-                    items[n++] = points[cursor[e]];
-            }
+            if (! edge.isEmpty() && y >= edge.firstRow() && y <= edge.lastRow())
+                items[n++] = edge.pointInRow (y, widthLimit);
         }
-        if (n < 2)
-            return; // a lone point merges to level 0: nothing to draw
-
-        const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
-
-        if (n == 2)
+        else
         {
-            // The usual row of a steep line: one span between its two long edges.
-            int x0 = items[0].x, x1 = items[1].x, level = items[0].level;
-            if (x0 > x1)
-            {
-                std::swap (x0, x1);
-                level = items[1].level;
-            }
-            if (x0 != x1)
-                out.span (x0, x1, std::min (std::abs (level), 255));
-            return;
+            for (; cursor[e] < end[e] && points[cursor[e]].row == y; ++cursor[e])
+                items[n++] = points[cursor[e]];
         }
-
-        // Insertion sort by x: a row holds a handful of points.
-        for (int i = 1; i < n; ++i)
-        {
-            const auto item = items[i];
-            int j = i;
-            for (; j > 0 && items[j - 1].x > item.x; --j)
-                items[j] = items[j - 1];
-            items[j] = item;
-        }
-
-        // Winding sums to coverage levels; points at the same x merge; non-zero winding caps at 255.
-        int merged = 0, level = 0;
-        for (int i = 0; i < n;)
-        {
-            const int x = items[i].x;
-            while (i < n && items[i].x == x)
-                level += items[i++].level;
-            const int corrected = std::abs (level);
-            items[merged++] = { y, x, corrected >= subPixels ? 255 : corrected };
-        }
-        if (merged < 2)
-            return;
-        items[merged - 1].level = 0;
-
-        int x = items[0].x;
-        int accumulator = 0;
-        for (int k = 0; k + 1 < merged; ++k)
-        {
-            const int segLevel = items[k].level;
-            const int endX = items[k + 1].x;
-            const int endOfRun = endX / subPixels;
-
-            if (endOfRun == x / subPixels)
-            {
-                accumulator += (endX - x) * segLevel;
-            }
-            else
-            {
-                accumulator += (subPixels - (x & (subPixels - 1))) * segLevel;
-                accumulator /= subPixels;
-                x /= subPixels;
-                if (accumulator > 0)
-                    out.pixel (x, accumulator);
-
-                if (segLevel > 0)
-                {
-                    ++x;
-                    if (endOfRun > x)
-                        out.run (x, endOfRun - x, segLevel);
-                }
-                accumulator = (endX & (subPixels - 1)) * segLevel;
-            }
-            x = endX;
-        }
-
-        accumulator /= subPixels;
-        if (accumulator > 0)
-            out.pixel (x / subPixels, accumulator);
     }
+    if (n < 2)
+        return; // a lone point merges to level 0: nothing to draw
+
+    const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };
+
+    if (n == 2)
+    {
+        // The usual row of a steep line: one span between its two long edges.
+        int x0 = items[0].x, x1 = items[1].x, level = items[0].level;
+        if (x0 > x1)
+        {
+            std::swap (x0, x1);
+            level = items[1].level;
+        }
+        if (x0 != x1)
+            out.span (x0, x1, std::min (std::abs (level), 255));
+        return;
+    }
+
+    // Insertion sort by x: a row holds a handful of points.
+    for (int i = 1; i < n; ++i)
+    {
+        const auto item = items[i];
+        int j = i;
+        for (; j > 0 && items[j - 1].x > item.x; --j)
+            items[j] = items[j - 1];
+        items[j] = item;
+    }
+
+    // Winding sums to coverage levels; points at the same x merge; non-zero winding caps at 255.
+    int merged = 0, level = 0;
+    for (int i = 0; i < n;)
+    {
+        const int x = items[i].x;
+        while (i < n && items[i].x == x)
+            level += items[i++].level;
+        const int corrected = std::abs (level);
+        items[merged++] = { y, x, corrected >= subPixels ? 255 : corrected };
+    }
+    if (merged < 2)
+        return;
+    items[merged - 1].level = 0;
+
+    int x = items[0].x;
+    int accumulator = 0;
+    for (int k = 0; k + 1 < merged; ++k)
+    {
+        const int segLevel = items[k].level;
+        const int endX = items[k + 1].x;
+        const int endOfRun = endX / subPixels;
+
+        if (endOfRun == x / subPixels)
+        {
+            accumulator += (endX - x) * segLevel;
+        }
+        else
+        {
+            accumulator += (subPixels - (x & (subPixels - 1))) * segLevel;
+            accumulator /= subPixels;
+            x /= subPixels;
+            if (accumulator > 0)
+                out.pixel (x, accumulator);
+
+            if (segLevel > 0)
+            {
+                ++x;
+                if (endOfRun > x)
+                    out.run (x, endOfRun - x, segLevel);
+            }
+            accumulator = (endX & (subPixels - 1)) * segLevel;
+        }
+        x = endX;
+    }
+
+    accumulator /= subPixels;
+    if (accumulator > 0)
+        out.pixel (x / subPixels, accumulator);
 }
