@@ -130,8 +130,7 @@ ScopeTraceRasteriser::EdgePoint ScopeTraceRasteriser::Edge::pointInRow (int rowI
     // A step never crosses a row boundary, so a steep edge has exactly one point per row it covers.
     const int from = std::max (top, rowIndex * subPixels);
     const int step = std::min (bottom, (rowIndex + 1) * subPixels) - from;
-    const int x = juce::jlimit (0, limit - 1, juce::roundToInt (startX + multiplier * ((from + (step >> 1)) - startY)));
-    return { rowIndex, x, direction * step };
+    return { rowIndex, xAt (from + (step >> 1), limit), direction * step };
 }
 
 void ScopeTraceRasteriser::addEdgePoints (const Edge& edge, int limit)
@@ -149,9 +148,7 @@ void ScopeTraceRasteriser::addEdgePoints (const Edge& edge, int limit)
     do
     {
         const int step = std::min ({ stepSize, bottom - top, subPixels - (top & (subPixels - 1)) });
-        const int x = juce::jlimit (0, limit - 1,
-                                    juce::roundToInt (edge.startX + edge.multiplier * ((top + (step >> 1)) - edge.startY)));
-        *out++ = { top / subPixels, x, edge.direction * step };
+        *out++ = { top / subPixels, edge.xAt (top + (step >> 1), limit), edge.direction * step };
         top += step;
     } while (top < bottom);
     used = (size_t) (out - points.data());
@@ -209,8 +206,7 @@ void ScopeTraceRasteriser::fillRows (const juce::Image::BitmapData& dest, juce::
     for (int y = fastFirst; y <= fastLast; ++y)
     {
         const int centre = y * subPixels + subPixels / 2;
-        const int xa = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideA.startX + sideA.multiplier * (centre - sideA.startY)));
-        const int xb = juce::jlimit (0, widthLimit - 1, juce::roundToInt (sideB.startX + sideB.multiplier * (centre - sideB.startY)));
+        const int xa = sideA.xAt (centre, widthLimit), xb = sideB.xAt (centre, widthLimit);
         if (xa != xb)
         {
             const RowWriter<PixelType> out { reinterpret_cast<PixelType*> (dest.getLinePointer (y)), dest.pixelStride, colour };

@@ -36,6 +36,11 @@ private:
         int lastRow() const noexcept { return (bottom - 1) >> 8; }
         // A steep edge (one point per pixel row) is evaluated row by row instead of being stored.
         bool isSteep() const noexcept { return stepSize == 256; }
+        // Where the edge crosses sub-pixel row y, clamped to the bitmap; the renderer's own rounding.
+        int xAt (int y, int widthLimit) const noexcept
+        {
+            return juce::jlimit (0, widthLimit - 1, juce::roundToInt (startX + multiplier * (y - startY)));
+        }
         EdgePoint pointInRow (int rowIndex, int widthLimit) const noexcept;
     };
 
