@@ -3,7 +3,7 @@
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
 #include "tests/dsp/GoniometerSignals.h"
-#include "views/GoniometerComponent.h"
+#include "views/goniometer/GoniometerComponent.h"
 
 // One display frame of the goniometer: 800 new samples of music-like stereo, update(), then paint into
 // an offscreen image on the software renderer. Args: width, height, dot size x 10, mode.

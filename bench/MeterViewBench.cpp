@@ -5,7 +5,7 @@
 
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
-#include "views/MeterComponent.h"
+#include "views/meter/MeterComponent.h"
 
 // One display frame of the level meter at the default column size (264 x 588): update() on a full
 // window of pink-ish noise plus a tone, then paint into an offscreen image with the software

@@ -7,8 +7,8 @@
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
 #include "tools/common/PinkNoiseFilter.h"
-#include "views/ScopeComponent.h"
-#include "views/ScopeTraceRasteriser.h"
+#include "views/scope/ScopeComponent.h"
+#include "views/scope/ScopeTraceRasteriser.h"
 
 // One display frame of the oscilloscope: 800 new samples (48 kHz), update(), then paint into an
 // offscreen ARGB image on the software renderer. Music-like input: pink noise plus three tones.

@@ -6,7 +6,7 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "tools/common/PinkNoiseFilter.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 #include "../tools/orvanta-render/SyntheticMouse.h"
 
 // One display frame of the spectrum view: feed 800 samples, update(), paint, at the reference size

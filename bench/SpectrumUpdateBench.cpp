@@ -4,7 +4,7 @@
 
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 // The spectrum view's per-frame update at the default (16384) and largest (32768) FFT size, the bare
 // transform on both FFT engines, and the analysis of a dropped 6000-block WAV (the message thread is

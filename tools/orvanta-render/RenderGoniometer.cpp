@@ -1,5 +1,5 @@
 #include "tools/orvanta-render/ViewRegistry.h"
-#include "views/GoniometerComponent.h"
+#include "views/goniometer/GoniometerComponent.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "ViewRegistry.h"
-#include "views/MeterComponent.h"
+#include "views/meter/MeterComponent.h"
 
 namespace
 {

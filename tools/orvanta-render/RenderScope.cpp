@@ -1,5 +1,5 @@
 #include "ViewRegistry.h"
-#include "views/ScopeComponent.h"
+#include "views/scope/ScopeComponent.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "ViewRegistry.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 namespace
 {

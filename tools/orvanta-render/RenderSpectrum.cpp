@@ -1,6 +1,6 @@
 #include "SyntheticMouse.h"
 #include "ViewRegistry.h"
-#include "views/SpectrumComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
 
 namespace
 {

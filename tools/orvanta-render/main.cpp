@@ -5,7 +5,7 @@
 #include "RenderOptions.h"
 #include "SignalGenerator.h"
 #include "ViewRegistry.h"
-#include "views/CurrentTheme.h"
+#include "views/style/CurrentTheme.h"
 
 namespace
 {

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cmath>
+#include <functional>
+
+#include "support/ProcessorFixture.h"
+#include "views/spectrum/SpectrumComponent.h"
+
+// A processor prepared like the editor's host (48 kHz, 800-sample frames) and a spectrum view fed one
+// block per display frame.
+class SpectrumViewTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int frameSamples = 800;
+    static constexpr double centredHz = 937.5; // a bin centre for every FFT size at 48 kHz
+
+    using Generator = std::function<void (float* left, float* right, int n, long long start)>;
+
+    void SetUp() override { processor.prepareToPlay (rate, frameSamples); }
+
+    void feed (const Generator& gen, int frames)
+    {
+        juce::AudioBuffer<float> buffer (2, frameSamples);
+        juce::MidiBuffer midi;
+        for (int f = 0; f < frames; ++f)
+        {
+            gen (buffer.getWritePointer (0), buffer.getWritePointer (1), frameSamples, samplesFed);
+            samplesFed += frameSamples;
+            processor.processBlock (buffer, midi);
+            view.update();
+        }
+    }
+
+    // Sine at the given peak gains per channel (right may be the negated left).
+    static Generator sine (double hz, float gainLeft, float gainRight)
+    {
+        return [=] (float* l, float* r, int n, long long start)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (start + i) / rate);
+                l[i] = gainLeft * s;
+                r[i] = gainRight * s;
+            }
+        };
+    }
+
+    static Generator silence()
+    {
+        return [] (float* l, float* r, int n, long long)
+        {
+            std::fill (l, l + n, 0.0f);
+            std::fill (r, r + n, 0.0f);
+        };
+    }
+
+    // Frames that fill the largest transform and let the smoothing settle.
+    static constexpr int settleFrames = 60;
+
+    int binOf (double hz) const { return (int) std::lround (hz * view.getFftSize() / rate); }
+    float levelAtBin (int bin) const { return view.getSmoothedDb()[(size_t) bin]; }
+
+    OrvantAudioProcessor processor;
+    SpectrumComponent view { processor };
+    long long samplesFed = 0;
+};

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "SpectrumTestSupport.h"
+#include "views/style/ColourMaps.h"
+#include "views/style/CurrentTheme.h"
+
+// The view's paint and spectrogram branch at the reference size, driven through update().
+namespace
+{
+class SpectrumViewPaintTest : public SpectrumViewTest
+{
+protected:
+    void SetUp() override
+    {
+        SpectrumViewTest::SetUp();
+        view.setSize (910, 329);
+    }
+    void TearDown() override { CurrentTheme::reset(); }
+
+    juce::Image paint()
+    {
+        juce::Image img (juce::Image::ARGB, 910, 329, true);
+        juce::Graphics g (img);
+        view.paintEntireComponent (g, false);
+        return img;
+    }
+};
+
+TEST_F (SpectrumViewPaintTest, PianoToggleOnlyInSpectrumModeOutsideCompact)
+{
+    feed (silence(), 2);
+    paint();
+    EXPECT_EQ (view.getPianoToggleBounds(), juce::Rectangle<float> (8.0f, 307.0f, 26.0f, 15.0f));
+
+    view.compact = true;
+    paint();
+    EXPECT_TRUE (view.getPianoToggleBounds().isEmpty());
+
+    view.compact = false;
+    view.viewMode = 2;
+    feed (silence(), 1);
+    paint();
+    EXPECT_TRUE (view.getPianoToggleBounds().isEmpty());
+}
+
+TEST_F (SpectrumViewPaintTest, PianoStripFollowsTheParameterAndCompact)
+{
+    setPlain (processor, ParamIds::specPiano, 1.0f);
+    feed (silence(), 2);
+    EXPECT_TRUE (view.isPianoShown());
+    // A white-key pixel of the strip (inside A4, below the black keys).
+    auto strip = [] (const juce::Image& img) { return img.getPixelAt (426, 300); };
+    const auto shown = strip (paint());
+    EXPECT_GT (shown.getBrightness(), 0.6f);
+
+    view.compact = true;
+    feed (silence(), 1);
+    EXPECT_FALSE (view.isPianoShown());
+    EXPECT_LT (strip (paint()).getBrightness(), 0.3f);
+}
+
+TEST_F (SpectrumViewPaintTest, BarOfABinCentredToneReachesTheZeroDbLine)
+{
+    setPlain (processor, ParamIds::specBands, 32.0f);
+    setPlain (processor, ParamIds::tilt, 0.0f);
+    feed (sine (centredHz, 1.0f, 1.0f), settleFrames);
+    const auto img = paint();
+
+    const SpectrumPlotMapping plot { 42, 26, 860, 280, view.getMinFrequency(), view.getMaxFrequency(), view.getDisplayBottom() };
+    const int band = (int) (32.0f * plot.frequencyPosition ((float) centredHz));
+    const int x = juce::roundToInt (42.0f + 860.0f * ((float) band + 0.5f) / 32.0f);
+    const int zeroLine = juce::roundToInt (plot.dbToY (0.0f));
+    const auto bar = accentRampColour (((float) band + 0.5f) / 32.0f, 1.0f);
+    auto dist = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()) });
+    };
+    EXPECT_LT (dist (img.getPixelAt (x, zeroLine + 2), bar), 40);
+    EXPECT_GT (dist (img.getPixelAt (x, zeroLine - 3), bar), 60);
+}
+
+TEST_F (SpectrumViewPaintTest, SpectrogramWritesOneColumnPerUnfrozenUpdate)
+{
+    view.viewMode = 2;
+    feed (sine (centredHz, 0.5f, 0.5f), 5);
+    const auto& sg = view.getSpectrogram();
+    EXPECT_EQ (sg.imageWidth, 894);
+    EXPECT_EQ (sg.imageHeight, 280);
+    EXPECT_EQ (sg.writeColumn, 5);
+
+    setPlain (processor, ParamIds::sgFreeze, 1.0f);
+    const auto before = sg.spectrogramImage.createCopy();
+    feed (sine (3000.0, 0.9f, 0.9f), 4);
+    EXPECT_EQ (sg.writeColumn, 5);
+    for (int y = 0; y < 280; y += 3)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ (before.getPixelAt (x, y), sg.spectrogramImage.getPixelAt (x, y));
+
+    // Resizing while frozen keeps the old image; unfrozen, the next update clears it to the new size.
+    view.setSize (700, 329);
+    feed (silence(), 1);
+    EXPECT_EQ (sg.imageWidth, 894);
+    setPlain (processor, ParamIds::sgFreeze, 0.0f);
+    feed (silence(), 1);
+    EXPECT_EQ (sg.imageWidth, 684);
+    EXPECT_EQ (sg.writeColumn, 1);
+}
+
+TEST_F (SpectrumViewPaintTest, ViewOneContentPixelHighStaysFinite)
+{
+    view.viewMode = 2;
+    view.setSize (40, 50); // content area 24 x 1
+    feed (sine (centredHz, 0.5f, 0.5f), 3);
+    EXPECT_EQ (view.getSpectrogram().imageHeight, 1);
+    EXPECT_EQ (view.getSpectrogram().writeColumn, 3);
+    view.viewMode = 1;
+    feed (sine (centredHz, 0.5f, 0.5f), 2);
+    juce::Image img (juce::Image::ARGB, 40, 50, true);
+    juce::Graphics g (img);
+    view.paintEntireComponent (g, false);
+}
+} // namespace

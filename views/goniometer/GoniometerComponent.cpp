@@ -1,0 +1,308 @@
+#include "views/goniometer/GoniometerComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/dsp/Correlation.h"
+#include "engine/dsp/FocusSplit.h"
+#include "views/style/ColourMaps.h"
+#include "views/style/CurrentTheme.h"
+#include "views/style/PanelPainter.h"
+#include "views/style/ViewFonts.h"
+
+namespace
+{
+float largestMagnitude (const float* left, const float* right, int n, float gain) noexcept
+{
+    float largest = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = gain * left[i], r = gain * right[i];
+        largest = std::max (largest, std::sqrt (l * l + r * r));
+    }
+    return largest;
+}
+
+juce::Rectangle<float> toRect (const GonioRect& r)
+{
+    return { r.x, r.y, r.w, r.h };
+}
+
+juce::Font monospacedFont (float height)
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
+}
+} // namespace
+
+GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
+    : processor (p),
+      leftSamples ((size_t) windowSize, 0.0f),
+      rightSamples ((size_t) windowSize, 0.0f),
+      params { p.apvts.getRawParameterValue (ParamIds::gonioGain),
+               p.apvts.getRawParameterValue (ParamIds::gonioMode),
+               p.apvts.getRawParameterValue (ParamIds::gonioGuides),
+               p.apvts.getRawParameterValue (ParamIds::gonioNormalize),
+               p.apvts.getRawParameterValue (ParamIds::gonioPersist),
+               p.apvts.getRawParameterValue (ParamIds::gonioDetect),
+               p.apvts.getRawParameterValue (ParamIds::gonioDotSize),
+               p.apvts.getRawParameterValue (ParamIds::staticColor),
+               p.apvts.getRawParameterValue (ParamIds::focus) }
+{
+}
+
+GoniometerComponent::~GoniometerComponent() = default;
+
+void GoniometerComponent::update()
+{
+    gain = params.gain->load();
+    mode = (int) params.mode->load();
+    showGuides = params.guides->load() > 0.5f;
+    normalise = params.normalise->load() > 0.5f;
+    persistence = params.persistence->load();
+    detection = (int) params.detection->load();
+    dotSize = params.dotSize->load();
+    coloured = params.staticColour->load() < 0.5f;
+
+    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
+
+    const int focus = (int) params.focus->load();
+    if (focus != (int) FocusBand::Full)
+    {
+        // Fresh filter states per channel and frame.
+        const double fs = processor.analysisSampleRate.load (std::memory_order_relaxed);
+        splitFocusBand (leftSamples.data(), windowSize, (FocusBand) focus, fs);
+        splitFocusBand (rightSamples.data(), windowSize, (FocusBand) focus, fs);
+    }
+
+    correlation = smoothCorrelation (correlation, correlationCoefficient (leftSamples.data(), rightSamples.data(), windowSize));
+
+    if (mode == (int) GonioMode::PolarLevel)
+        updatePolarHistogram();
+
+    repaint();
+}
+
+void GoniometerComponent::updatePolarHistogram()
+{
+    PolarHistogram::update (polarHistogram, leftSamples.data(), rightSamples.data(), windowSize, gain, persistence,
+                            detection);
+}
+
+void GoniometerComponent::paint (juce::Graphics& g)
+{
+    const float width = (float) getWidth(), height = (float) getHeight();
+    const auto layout = goniometerLayout (width, height);
+    const auto plot = toRect (layout.plot);
+    paintCard (g, plot); // the panel, and the guides when shown
+
+    const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
+    if (iw != trailWidth || ih != trailHeight)
+    {
+        trailImage = juce::Image (juce::Image::ARGB, iw, ih, true, juce::SoftwareImageType());
+        trailWidth = iw;
+        trailHeight = ih;
+        trailRegion.reset();
+    }
+
+    if (mode != lastMode)
+    {
+        trailImage.clear (trailImage.getBounds());
+        trailRegion.reset();
+        std::fill (std::begin (polarHistogram), std::end (polarHistogram), 0.0f);
+        lastMode = mode;
+    }
+
+    if (mode == (int) GonioMode::PolarLevel)
+        drawPolarLevel (g, plot);
+    else
+        drawTrail (g, plot);
+
+    drawCorrelationBar (g, toRect (layout.bar));
+}
+
+void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    const int w = getWidth(), h = getHeight();
+    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) w, (float) h);
+    constexpr int corner = 8; // the card's corner size: rows below it span the full width, opaque
+
+    if (w <= 0 || h <= 2 * corner)
+    {
+        drawPanel (g, bounds, "Goniometer");
+        if (showGuides)
+            drawGuides (g, plot);
+        return;
+    }
+
+    const CardKey key { w, h, CurrentTheme::background.getARGB(), CurrentTheme::line.getARGB(),
+                        CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
+    if (! (key == cardKey))
+    {
+        cardImage = juce::Image (juce::Image::RGB, w, h - 2 * corner, false, juce::SoftwareImageType());
+        juce::Graphics cg (cardImage);
+        cg.setOrigin ({ 0, -corner });
+        drawPanel (cg, bounds, "Goniometer");
+        if (showGuides)
+            drawGuides (cg, plot);
+        cardKey = key;
+    }
+
+    const juce::Rectangle<int> middle (0, corner, w, h - 2 * corner);
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (middle);
+        if (! g.isClipEmpty())
+        {
+            drawPanel (g, bounds, "Goniometer");
+            if (showGuides)
+                drawGuides (g, plot);
+        }
+    }
+    g.drawImageAt (cardImage, 0, corner);
+}
+
+juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept
+{
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
+    const int margin = 3 + (int) std::ceil (std::max (dotSize, 4.0f) * 0.5f);
+    const int x0 = (int) std::floor (disc.cx - disc.radius) - margin, y0 = (int) std::floor (disc.cy - disc.radius) - margin;
+    const int x1 = (int) std::ceil (disc.cx + disc.radius) + margin, y1 = (int) std::ceil (disc.cy + disc.radius) + margin;
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1).getIntersection ({ 0, 0, trailWidth, trailHeight });
+}
+
+void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto disc = goniometerDisc (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const float cx = disc.cx, cy = disc.cy, radius = disc.radius;
+    const float d = radius * 0.70711f;
+
+    g.setColour (CurrentTheme::raised);
+    g.drawEllipse (cx - radius, cy - radius, radius * 2.0f, radius * 2.0f, 1.0f);
+    g.drawLine (cx - d, cy + d, cx + d, cy - d, 1.0f);
+    g.drawLine (cx - d, cy - d, cx + d, cy + d, 1.0f);
+
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (12.5f));
+    g.drawText ("L", juce::Rectangle<float> (cx - d - 12.0f, cy - d - 12.0f, 12.0f, 12.0f), juce::Justification::centred);
+    g.drawText ("R", juce::Rectangle<float> (cx + d, cy - d - 12.0f, 12.0f, 12.0f), juce::Justification::centred);
+}
+
+void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    // Nothing is ever plotted outside the content area, and only the recently stamped part of it can
+    // be visible: fading and blitting just that gives the same picture as doing the whole image.
+    const auto content = trailContentArea();
+    const float fade = trailFadeFactor (persistence);
+    trailRegion.beginPaint (GoniometerTrailRegion::paintsToVanish (fade));
+    const auto faded = trailRegion.area (content);
+    if (! faded.isEmpty())
+        trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
+
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
+    const float* left = leftSamples.data();
+    const float* right = rightSamples.data();
+    const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
+
+    dotStamp.prepare (dotSize);
+    const auto warningDot = CurrentTheme::warning.getPixelARGB();
+    const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
+    const bool polar = mode == (int) GonioMode::PolarSample;
+    const float reach = std::max (dotSize, 1.0f);
+
+    {
+        const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const float l = gain * left[i], r = gain * right[i];
+            const float mag = std::sqrt (l * l + r * r);
+
+            GonioPoint p;
+            if (polar)
+            {
+                if (! polarSamplePoint (l, r, normalise, norm, disc, p))
+                    continue;
+            }
+            else
+            {
+                p = lissajousPoint (l, r, norm, disc);
+            }
+
+            juce::PixelARGB colour;
+            if (isClipped (l, r))
+                colour = warningDot;
+            else if (coloured)
+                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+            else
+                colour = flatDot;
+
+            dotStamp.stamp (bits, p.x, p.y, colour);
+            trailRegion.addDot (p.x, p.y, reach);
+        }
+    }
+
+    const auto visible = trailRegion.area (content);
+    if (! g.isClipEmpty() && ! visible.isEmpty())
+        g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
+}
+
+void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    float norm = 1.0f;
+    if (normalise)
+        norm = 1.0f / std::max (1.0e-6f, *std::max_element (std::begin (polarHistogram), std::end (polarHistogram)));
+
+    const auto disc = goniometerDisc (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    const auto flatRay = CurrentTheme::flat.withAlpha ((juce::uint8) 230);
+    constexpr float twoPi = 6.2831853f, pi = 3.1415927f;
+
+    for (int i = 0; i < PolarHistogram::numBins; ++i)
+    {
+        const float level = std::clamp (polarHistogram[i] * norm, 0.0f, 1.0f);
+        const float length = level * disc.radius;
+        if (length < 1.0f)
+            continue;
+
+        const float angle = (float) i / (float) PolarHistogram::numBins * twoPi - pi;
+        g.setColour (coloured ? classicRampColour (level, 0.9f) : flatRay);
+        g.drawLine (disc.cx, disc.cy, disc.cx + length * std::sin (angle), disc.cy - length * std::cos (angle), 1.0f);
+    }
+}
+
+void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const auto bar = correlationBarGeometry (x, y, w, h, correlation);
+    const float cy = bar.centreY;
+
+    g.setColour (CurrentTheme::background.brighter (0.07f));
+    g.fillRoundedRectangle (bar.trackX, cy - 2.5f, bar.trackW, 5.0f, 2.5f);
+
+    const bool negative = bar.v < 0.0f;
+    const auto k = negative ? CurrentTheme::warning : CurrentTheme::accent;
+
+    // A zero-width fill would also give the gradient two coincident ends.
+    const float from = std::min (bar.centreX, bar.valueX), to = std::max (bar.centreX, bar.valueX);
+    if (to > from)
+    {
+        g.setGradientFill (juce::ColourGradient (k.withAlpha ((juce::uint8) 0x40), bar.centreX, cy, k, bar.valueX, cy, false));
+        g.fillRoundedRectangle (from, cy - 2.5f, to - from, 5.0f, 2.5f);
+    }
+
+    g.setColour (CurrentTheme::track);
+    g.fillRect (bar.centreX - 0.75f, cy - 5.5f, 1.5f, 11.0f);
+
+    g.setColour (k.withAlpha ((juce::uint8) 0x4c));
+    g.fillEllipse (bar.valueX - 6.5f, cy - 6.5f, 13.0f, 13.0f);
+    g.setColour (k);
+    g.fillEllipse (bar.valueX - 3.5f, cy - 3.5f, 7.0f, 7.0f);
+
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (10.0f));
+    g.drawText ("-1", juce::Rectangle<float> (bar.trackX - 18.0f, y, 15.0f, h), juce::Justification::centredRight);
+    g.drawText ("+1", juce::Rectangle<float> (bar.trackX + bar.trackW + 3.0f, y, 15.0f, h), juce::Justification::centredLeft);
+
+    g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
+    g.setFont (monospacedFont (12.5f));
+    g.drawText (correlationText (bar.v), juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
+                juce::Justification::centredRight);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/OrvantAudioProcessor.h"
+#include "engine/dsp/PolarHistogram.h"
+#include "views/goniometer/GoniometerDotStamp.h"
+#include "views/goniometer/GoniometerGeometry.h"
+#include "views/goniometer/GoniometerTrailRegion.h"
+
+// The stereo-image card: the newest 2048 sample pairs on a mid/side diagram (Lissajous, Polar Sample
+// or Polar Level) with the smoothed phase correlation in a bar underneath.
+//
+// Message thread only. update() reads the ring and the parameters once per display frame and does the
+// maths; paint() fades and plots the trail image and draws. The trail fades once per paint, so its
+// persistence is counted in paints.
+class GoniometerComponent : public juce::Component
+{
+public:
+    static constexpr int windowSize = 2048;
+
+    explicit GoniometerComponent (OrvantAudioProcessor& processor);
+    ~GoniometerComponent() override;
+
+    void update();
+    void paint (juce::Graphics& g) override;
+
+    // Read-only views of the state, for tests and tools.
+    float getCorrelation() const noexcept { return correlation; }
+    const float* getPolarHistogram() const noexcept { return polarHistogram; }
+    const juce::Image& getTrailImage() const noexcept { return trailImage; }
+
+private:
+    // The card and the guides change only with size, colours and the guides switch: their opaque
+    // middle rows are kept in an image and copied; the rounded top and bottom strips are drawn.
+    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot);
+    // Where dots can land in the trail image: the circle's square plus the largest dot.
+    juce::Rectangle<int> trailContentArea() const noexcept;
+    void updatePolarHistogram();
+    void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area);
+
+    OrvantAudioProcessor& processor;
+    std::vector<float> leftSamples, rightSamples;
+    float gain = 1.0f;
+    float correlation = 0.0f;
+    juce::Image trailImage;
+    int trailWidth = 0, trailHeight = 0;
+    float polarHistogram[PolarHistogram::numBins] = {};
+    int mode = (int) GonioMode::Lissajous;
+    int detection = (int) GonioDetection::Peak;
+    int lastMode = -1;
+    bool showGuides = true;
+    bool normalise = false;
+    bool coloured = true;
+    float persistence = 0.55f;
+    float dotSize = 1.5f;
+
+    GoniometerDotStamp dotStamp;
+    GoniometerTrailRegion trailRegion;
+
+    struct CardKey
+    {
+        int width = -1, height = -1;
+        juce::uint32 background = 0, line = 0, raised = 0, dim = 0;
+        bool guides = false;
+        bool operator== (const CardKey& o) const noexcept
+        {
+            return width == o.width && height == o.height && background == o.background && line == o.line
+                && raised == o.raised && dim == o.dim && guides == o.guides;
+        }
+    };
+    CardKey cardKey;
+    juce::Image cardImage; // rows 8 .. height - 8 of the card, opaque
+
+    struct Params
+    {
+        std::atomic<float>* gain;
+        std::atomic<float>* mode;
+        std::atomic<float>* guides;
+        std::atomic<float>* normalise;
+        std::atomic<float>* persistence;
+        std::atomic<float>* detection;
+        std::atomic<float>* dotSize;
+        std::atomic<float>* staticColour;
+        std::atomic<float>* focus;
+    } params;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GoniometerComponent)
+};

@@ -1,0 +1,67 @@
+#include "views/goniometer/GoniometerGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+GonioLayout goniometerLayout (float width, float height) noexcept
+{
+    const float pw = std::max (width - 16.0f, 0.0f);
+    const float h0 = std::max (std::max (height - 16.0f, 0.0f) - 16.0f, 0.0f);
+    const float bh = std::min (h0, 24.0f);
+    const float by = 24.0f + h0 - bh;
+    const float ph = (h0 - bh) - std::min (h0 - bh, 6.0f);
+    return { { 8.0f, 24.0f, pw, ph }, { 8.0f, by, pw, bh } };
+}
+
+GonioDisc goniometerDisc (float x, float y, float w, float h) noexcept
+{
+    return { x + w * 0.5f, y + h * 0.5f, std::min (w, h) * 0.46f };
+}
+
+GonioPoint lissajousPoint (float l, float r, float norm, const GonioDisc& d) noexcept
+{
+    const float side = (r - l) * 0.70711f * norm;
+    const float mid = (r + l) * 0.70711f * norm;
+    return { d.cx + std::clamp (side, -1.0f, 1.0f) * d.radius, d.cy - std::clamp (mid, -1.0f, 1.0f) * d.radius };
+}
+
+bool polarSamplePoint (float l, float r, bool normalise, float norm, const GonioDisc& d, GonioPoint& out) noexcept
+{
+    const float mag = std::sqrt (l * l + r * r);
+    if (mag < 1.0e-6f)
+        return false;
+
+    const float angle = std::atan2 ((r - l) * 0.70711f, (r + l) * 0.70711f);
+    const float u = normalise ? mag * norm : std::sqrt (std::min (mag, 1.0f));
+    const float radius = d.radius * std::clamp (u, 0.0f, 1.0f);
+    out = { d.cx + std::sin (angle) * radius, d.cy - std::cos (angle) * radius };
+    return true;
+}
+
+float dotLevel (float magnitude, float norm) noexcept
+{
+    return std::clamp (magnitude * norm, 0.0f, 1.0f);
+}
+
+float trailFadeFactor (float persistence) noexcept
+{
+    return 0.7f + 0.27f * persistence;
+}
+
+CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float h, float correlation) noexcept
+{
+    CorrelationBarGeometry g {};
+    g.valueBoxW = std::min (w, 56.0f);
+    g.trackW = std::max (w - g.valueBoxW - 40.0f, 0.0f);
+    g.trackX = x + 20.0f;
+    g.centreY = y + std::max (h, 0.0f) / 2.0f;
+    g.v = std::clamp (correlation, -1.0f, 1.0f);
+    g.centreX = g.trackX + g.trackW / 2.0f;
+    g.valueX = g.centreX + g.v * g.trackW / 2.0f;
+    return g;
+}
+
+juce::String correlationText (float v)
+{
+    return (v >= 0.0f ? "+" : "") + juce::String (v, 2);
+}

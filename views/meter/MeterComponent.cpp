@@ -1,0 +1,228 @@
+#include "views/meter/MeterComponent.h"
+
+#include <cmath>
+
+#include "engine/dsp/FocusSplit.h"
+#include "views/meter/LoudnessTargets.h"
+#include "views/meter/MeterLayout.h"
+#include "views/meter/MeterMeasurement.h"
+
+namespace
+{
+enum ChannelMode
+{
+    stereoMode = 0,
+    midMode = 1,
+    sideMode = 2,
+    leftMode = 3
+};
+
+int choiceOf (const std::atomic<float>* p) noexcept { return (int) p->load (std::memory_order_relaxed); }
+
+// Shared names, so a frame assigns references instead of building strings.
+const juce::String& channelName (char c)
+{
+    static const juce::String l ("L"), r ("R"), m ("M"), s ("S");
+    switch (c)
+    {
+        case 'L': return l;
+        case 'M': return m;
+        case 'S': return s;
+        default: return r;
+    }
+}
+
+float rmsOf (double sumOfSquares) noexcept
+{
+    return (float) std::sqrt (sumOfSquares / (double) MeterComponent::windowSize);
+}
+} // namespace
+
+MeterComponent::MeterComponent (OrvantAudioProcessor& p)
+    : processor (p),
+      leftSamples ((size_t) windowSize, 0.0f),
+      rightSamples ((size_t) windowSize, 0.0f),
+      targetBox (juce::String())
+{
+    for (int i = 0; i < numLoudnessTargets; ++i)
+        targetBox.addItem (loudnessTargetName (i), i + 1);
+    targetBox.setTextWhenNothingSelected ("Target");
+    targetBox.setJustificationType (juce::Justification::centredRight);
+    targetBox.setTooltip ("Loudness target - bars go red when louder than the platform ceiling.");
+
+    targetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
+        processor.apvts, ParamIds::loudTarget, targetBox);
+    addAndMakeVisible (targetBox);
+
+    auto& tree = processor.apvts;
+    channelModeParam = tree.getRawParameterValue (ParamIds::channelMode);
+    focusParam = tree.getRawParameterValue (ParamIds::focus);
+    staticColorParam = tree.getRawParameterValue (ParamIds::staticColor);
+    meterSpeedParam = tree.getRawParameterValue (ParamIds::meterSpeed);
+    vuRefParam = tree.getRawParameterValue (ParamIds::vuRef);
+    meterScaleParam = tree.getRawParameterValue (ParamIds::meterScale);
+    loudTargetParam = tree.getRawParameterValue (ParamIds::loudTarget);
+}
+
+MeterComponent::~MeterComponent() = default;
+
+int MeterComponent::loudTargetChoice() const noexcept { return choiceOf (loudTargetParam); }
+
+void MeterComponent::resized()
+{
+    const auto box = targetBoxBounds ((float) getWidth(), (float) getHeight());
+    targetBox.setVisible (! box.isEmpty());
+    if (! box.isEmpty())
+        targetBox.setBounds (box);
+}
+
+void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
+
+void MeterComponent::update()
+{
+    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
+
+    const int mode = choiceOf (channelModeParam);
+    focusBand = choiceOf (focusParam);
+    coloured = staticColorParam->load (std::memory_order_relaxed) < 0.5f;
+    speed = meterSpeedParam->load (std::memory_order_relaxed);
+    vuReference = vuRefParam->load (std::memory_order_relaxed);
+    kOffset = kScaleOffset (choiceOf (meterScaleParam));
+
+    if (focusBand != (int) FocusBand::Full)
+    {
+        const double fs = processor.analysisSampleRate.load (std::memory_order_relaxed);
+        splitFocusBand (leftSamples.data(), windowSize, (FocusBand) focusBand, fs);
+        splitFocusBand (rightSamples.data(), windowSize, (FocusBand) focusBand, fs);
+    }
+
+    if (mode == stereoMode)
+        measureStereo();
+    else
+        measureMono (mode);
+
+    applyBallistics();
+    copyLoudness();
+    repaint();
+}
+
+void MeterComponent::measureStereo()
+{
+    const float* l = leftSamples.data();
+    const float* r = rightSamples.data();
+    double sumL = 0, sumR = 0, sumM = 0, sumS = 0;
+    float maxL = 0, maxR = 0, maxM = 0, maxS = 0;
+
+    for (int i = 0; i < windowSize; ++i)
+    {
+        const float m = (l[i] + r[i]) * 0.5f;
+        const float s = (l[i] - r[i]) * 0.5f;
+        sumL += (double) l[i] * l[i];
+        sumR += (double) r[i] * r[i];
+        sumM += (double) m * m;
+        sumS += (double) s * s;
+        maxL = std::max (maxL, std::abs (l[i]));
+        maxR = std::max (maxR, std::abs (r[i]));
+        maxM = std::max (maxM, std::abs (m));
+        maxS = std::max (maxS, std::abs (s));
+    }
+
+    const float rmsL = rmsOf (sumL), rmsR = rmsOf (sumR);
+    rmsDb[0] = meterLevelDb (rmsL);
+    rmsDb[1] = meterLevelDb (rmsR);
+
+    // The processor's block peaks see every sample; a focus band exists only in the window.
+    const bool full = focusBand == (int) FocusBand::Full;
+    peakDb[0] = meterLevelDb (full ? processor.peakLevel[0].load (std::memory_order_relaxed) : maxL);
+    peakDb[1] = meterLevelDb (full ? processor.peakLevel[1].load (std::memory_order_relaxed) : maxR);
+
+    midRmsDb = meterLevelDb (rmsOf (sumM));
+    sideRmsDb = meterLevelDb (rmsOf (sumS));
+    midPeakDb = meterLevelDb (maxM);
+    sidePeakDb = meterLevelDb (maxS);
+    numChannels = 2;
+
+    const auto b = meterBallistics (speed);
+    const float mean = meterLevelDb ((rmsL + rmsR) * 0.5f);
+    meanRmsDb = glide (meanRmsDb, mean, b.a1);
+    meanRmsHoldDb = fallingHold (meanRmsHoldDb, mean, b.f1);
+
+    channelNames[0] = channelName ('L');
+    channelNames[1] = channelName ('R');
+}
+
+void MeterComponent::measureMono (int mode)
+{
+    const float* l = leftSamples.data();
+    const float* r = rightSamples.data();
+    double sum = 0;
+    float peak = 0;
+
+    auto accumulate = [&] (auto sampleAt)
+    {
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const float x = sampleAt (i);
+            sum += (double) x * x;
+            peak = std::max (peak, std::abs (x));
+        }
+    };
+
+    bool windowPeakOnly = false;
+    char name = 'R';
+    int peakChannel = 1;
+
+    if (mode == midMode)
+    {
+        accumulate ([&] (int i) { return (l[i] + r[i]) * 0.5f; });
+        windowPeakOnly = true;
+        name = 'M';
+    }
+    else if (mode == sideMode)
+    {
+        accumulate ([&] (int i) { return (l[i] - r[i]) * 0.5f; });
+        windowPeakOnly = true;
+        name = 'S';
+    }
+    else if (mode == leftMode)
+    {
+        accumulate ([&] (int i) { return l[i]; });
+        name = 'L';
+        peakChannel = 0;
+    }
+    else
+    {
+        accumulate ([&] (int i) { return r[i]; });
+    }
+
+    rmsDb[0] = meterLevelDb (rmsOf (sum));
+    const bool useProcessorPeak = ! windowPeakOnly && focusBand == (int) FocusBand::Full;
+    peakDb[0] = meterLevelDb (useProcessorPeak ? processor.peakLevel[peakChannel].load (std::memory_order_relaxed) : peak);
+    numChannels = 1;
+    channelNames[0] = channelName (name);
+}
+
+void MeterComponent::applyBallistics()
+{
+    const auto b = meterBallistics (speed);
+    for (int i = 0; i < numChannels; ++i)
+    {
+        fallingPeakDb[i] = fallingHold (fallingPeakDb[i], peakDb[i], fallingPeakFallDb);
+        clipLevel[i] = clipLampStep (clipLevel[i], peakDb[i]);
+        peakHoldDb[i] = fallingHold (peakHoldDb[i], peakDb[i], b.f2);
+        slowRmsDb[i] = glide (slowRmsDb[i], rmsDb[i], b.a4);
+        displayRmsDb[i] = glide (displayRmsDb[i], rmsDb[i], rmsDb[i] > displayRmsDb[i] ? b.a2 : b.a3);
+    }
+}
+
+void MeterComponent::copyLoudness()
+{
+    const auto& lm = processor.loudnessMeter;
+    momentaryLufs = lm.momentaryLufs.load();
+    shortTermLufs = lm.shortTermLufs.load();
+    integratedLufs = lm.integratedLufs.load();
+    maxMomentaryLufs = lm.maxMomentaryLufs.load();
+    maxShortTermLufs = lm.maxShortTermLufs.load();
+    loudnessRange = lm.loudnessRange.load();
+    truePeakDb = meterLevelDb (lm.truePeak.load(), loudnessFloorDb);
+}

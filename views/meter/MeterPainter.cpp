@@ -1,0 +1,537 @@
+#include "views/meter/MeterPainter.h"
+
+#include "views/style/ColourMaps.h"
+#include "views/style/CurrentTheme.h"
+#include "views/meter/LoudnessTargets.h"
+#include "views/meter/MeterComponent.h"
+#include "views/meter/MeterReadouts.h"
+#include "views/style/PanelPainter.h"
+#include "views/style/ViewFonts.h"
+
+namespace
+{
+constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, readoutRowH = 22.0f;
+constexpr float separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
+constexpr float targetBoxReserve = 112.0f;
+
+juce::Font monoFont (float height)
+{
+    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
+}
+
+// A 1-px line in the pixel row nearest to y.
+void rowLine (juce::Graphics& g, float y, float x, float w)
+{
+    g.fillRect (juce::Rectangle<float> (x, (float) juce::roundToInt (y), w, 1.0f));
+}
+
+// Text squeezed horizontally to its cell rather than cut with an ellipsis: this platform's fonts run
+// wider than the ones the layout was drawn for, and a readout must stay readable whole.
+void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
+{
+    g.drawFittedText (s, r.getSmallestIntegerContainer(), j, 1, 0.6f);
+}
+
+void readout (juce::Graphics& g, const MeterReadout& r, juce::Rectangle<float> cell, juce::Justification j)
+{
+    g.setColour (meterInkColour (r.ink));
+    text (g, r.text, cell, j);
+}
+
+juce::Point<float> onDial (juce::Point<float> pivot, float radius, float angle)
+{
+    return { pivot.x + radius * std::sin (angle), pivot.y - radius * std::cos (angle) };
+}
+} // namespace
+
+bool MeterPainter::StaticKey::operator== (const StaticKey& o) const noexcept
+{
+    return width == o.width && height == o.height && scale == o.scale && kOffset == o.kOffset
+           && focusBand == o.focusBand && numChannels == o.numChannels && monoName == o.monoName
+           && theme == o.theme;
+}
+
+MeterPainter::MeterPainter()
+    : mono10 (monoFont (10.0f)), mono13 (monoFont (13.0f)), mono15 (monoFont (15.0f)), targetFont (viewFont (10.5f))
+{
+}
+
+MeterPainter::StaticKey MeterPainter::keyFor (const MeterComponent& m, float scale)
+{
+    StaticKey k;
+    k.width = m.getWidth();
+    k.height = m.getHeight();
+    k.scale = scale;
+    k.kOffset = m.kOffset;
+    k.focusBand = m.focusBand;
+    k.numChannels = m.numChannels;
+    if (m.numChannels == 1)
+        k.monoName = m.channelNames[0];
+    k.theme = CurrentTheme::snapshot();
+    return k;
+}
+
+void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = keyFor (m, scale);
+    if (! (key == cachedKey))
+        renderStaticLayer (m, key);
+
+    blitStaticLayer (g, scale);
+
+    if (m.numChannels == 2)
+    {
+        const auto bars = stereoBarRects (layout);
+        const auto barColour = [&] (int ch) { return m.clipLevel[ch] > 0.0f ? CurrentTheme::warning : CurrentTheme::text; };
+        drawBar (g, bars.left, m.rmsDb[0], m.fallingPeakDb[0], barColour (0), false, m, &mainBars[0]);
+        drawBar (g, bars.mean, m.meanRmsDb, m.meanRmsHoldDb, CurrentTheme::accent, true, m, nullptr);
+        drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
+        drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
+        drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
+        drawClipLamp (g, m.clipLevel[0], bars.left);
+        drawClipLamp (g, m.clipLevel[1], bars.right);
+        drawChannelValues (g, m, 0, bars.left);
+        drawChannelValues (g, m, 1, bars.right);
+        drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
+        drawMidSideValues (g, bars.side, m.sidePeakDb, m.sideRmsDb, m.kOffset);
+    }
+    else
+    {
+        const auto bar = monoBarRect (layout);
+        drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0], m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text,
+                 false, m, &mainBars[0]);
+        drawClipLamp (g, m.clipLevel[0], bar);
+        drawChannelValues (g, m, 0, bar);
+    }
+
+    if (layout.hasLoudness)
+        drawLoudnessValues (g, m);
+
+    if (layout.hasVu)
+        drawVuNeedles (g, m);
+}
+
+void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
+{
+    if (! staticLayer.isValid())
+        return;
+
+    if (scale != 1.0f || ! opaqueBody.isValid())
+    {
+        g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
+        return;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bodyRegion);
+        g.drawImageAt (opaqueBody, 0, 0);
+    }
+    for (const auto& c : corners)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (c);
+        g.drawImageAt (staticLayer, 0, 0);
+    }
+}
+
+//==============================================================================================
+void MeterPainter::renderStaticLayer (const MeterComponent& m, const StaticKey& key)
+{
+    cachedKey = key;
+    const float W = (float) key.width, H = (float) key.height;
+    layout = MeterLayout::compute (W, H);
+
+    // Main-bar gradients stay fixed to the bar: a low level shows only the bottom colours.
+    const auto buildMainBar = [] (MainBar& b, juce::Rectangle<float> r)
+    {
+        b.bounds = r;
+        b.fill = juce::ColourGradient (classicRampColour (0.0f, 1.0f), r.getX(), r.getBottom(),
+                                       classicRampColour (1.0f, 1.0f), r.getX(), r.getY(), false);
+        for (float p : { 0.25f, 0.55f, 0.8f })
+            b.fill.addColour (p, classicRampColour (p, 1.0f));
+        const float gw = std::max (0.42f * r.getWidth(), 0.0f);
+        b.gloss = juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 66), r.getX(), 0.0f,
+                                        juce::Colours::white.withAlpha ((juce::uint8) 0), r.getX() + gw, 0.0f, false);
+    };
+
+    const auto stereo = stereoBarRects (layout);
+    const auto mono = monoBarRect (layout);
+    if (key.numChannels == 2)
+    {
+        buildMainBar (mainBars[0], stereo.left);
+        buildMainBar (mainBars[1], stereo.right);
+    }
+    else
+    {
+        buildMainBar (mainBars[0], mono);
+    }
+
+    const int pw = juce::roundToInt (W * key.scale), ph = juce::roundToInt (H * key.scale);
+    if (pw <= 0 || ph <= 0)
+    {
+        staticLayer = {};
+        opaqueBody = {};
+        return;
+    }
+    if (staticLayer.getWidth() != pw || staticLayer.getHeight() != ph)
+        staticLayer = juce::Image (juce::Image::ARGB, pw, ph, true);
+    else
+        staticLayer.clear (staticLayer.getBounds());
+
+    const auto dial = vuArea();
+    vuPivot = { dial.getCentreX(), dial.getBottom() - 4.0f };
+    vuRadius = 0.94f * dial.getHeight();
+    vuArc.clear();
+    vuArc.addCentredArc (vuPivot.x, vuPivot.y, vuRadius, vuRadius, 0.0f, vuAngle (-20.0f), vuAngle (3.0f), true);
+
+    {
+        juce::Graphics g (staticLayer);
+        g.addTransform (juce::AffineTransform::scale (key.scale));
+        drawPanel (g, { 0.0f, 0.0f, W, H }, "Levels");
+        drawFocusBadge (g, key.focusBand, W, H);
+        drawScale (g, key.kOffset);
+        drawRowTitles (g);
+
+        if (key.numChannels == 2)
+        {
+            for (auto r : { stereo.left, stereo.mean, stereo.right, stereo.mid, stereo.side })
+                drawBarTrack (g, r);
+            drawChannelLabel (g, stereo.left, "L", true);
+            drawChannelLabel (g, stereo.right, "R", true);
+            drawChannelLabel (g, stereo.mean, "RMS", false);
+            drawChannelLabel (g, stereo.mid, "M", false);
+            drawChannelLabel (g, stereo.side, "S", false);
+        }
+        else
+        {
+            drawBarTrack (g, mono);
+            drawChannelLabel (g, mono, m.channelNames[0], true);
+        }
+
+        if (layout.hasLoudness)
+            drawLoudnessFrame (g);
+        if (layout.hasVu)
+            drawVuFace (g);
+    }
+
+    splitOpaqueBody (key.scale);
+}
+
+void MeterPainter::splitOpaqueBody (float scale)
+{
+    const int pw = staticLayer.getWidth(), ph = staticLayer.getHeight();
+    const int c = (int) std::ceil (8.0f * scale); // the card's corner radius in image pixels
+    opaqueBody = {};
+    bodyRegion.clear();
+    if (scale != 1.0f || pw <= 2 * c || ph <= 2 * c)
+        return;
+
+    opaqueBody = staticLayer.convertedToFormat (juce::Image::RGB);
+    bodyRegion.add ({ 0, c, pw, ph - 2 * c });
+    bodyRegion.add ({ c, 0, pw - 2 * c, c });
+    bodyRegion.add ({ c, ph - c, pw - 2 * c, c });
+    corners[0] = { 0, 0, c, c };
+    corners[1] = { pw - c, 0, c, c };
+    corners[2] = { 0, ph - c, c, c };
+    corners[3] = { pw - c, ph - c, c, c };
+}
+
+juce::Rectangle<float> MeterPainter::vuArea() const noexcept
+{
+    const auto& d = layout.dial;
+    return { d.getX() + 6.0f, d.getY() + 4.0f, std::max (d.getWidth() - 12.0f, 0.0f), std::max (d.getHeight() - 8.0f, 0.0f) };
+}
+
+void MeterPainter::drawFocusBadge (juce::Graphics& g, int focusBand, float W, float H) const
+{
+    static const char* const names[] = { "", "LOW", "MID", "HIGH" };
+    if (focusBand <= 0 || focusBand > 3)
+        return;
+    g.setColour (CurrentTheme::accent);
+    g.setFont (viewFont (10.5f, true));
+    const float w = std::max (std::max (W - 24.0f, 0.0f) + 12.0f - 64.0f, 0.0f);
+    text (g, names[focusBand], { 64.0f, 8.0f, w, std::min (std::max (H - 16.0f, 0.0f), 16.0f) },
+          juce::Justification::topLeft);
+}
+
+void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
+{
+    const auto& sc = layout.scaleColumn;
+    g.setFont (viewFont (12.0f));
+    // In a short bar area the labels would pile up: a label is left out when it would touch the last
+    // one drawn (the lines stay).
+    float lastLabelY = -1.0e9f;
+    for (float d : { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f })
+    {
+        const float y = meterLevelToY (layout.barArea, d);
+        if (layout.midW > 0.0f)
+        {
+            g.setColour (CurrentTheme::raised);
+            rowLine (g, y, layout.midX, layout.midW);
+        }
+        if (y - lastLabelY < 11.0f)
+            continue;
+        lastLabelY = y;
+        g.setColour (CurrentTheme::dim);
+        text (g, juce::String ((int) (d + kOffset)), { sc.getX(), y - 8.0f, sc.getWidth(), 16.0f },
+              juce::Justification::centredLeft);
+    }
+
+    if (kOffset > 0.0f)
+    {
+        const float yK = meterLevelToY (layout.barArea, -kOffset);
+        g.setColour (CurrentTheme::accent.withAlpha ((juce::uint8) 178));
+        if (layout.midW > 0.0f)
+            rowLine (g, yK, layout.midX, layout.midW);
+        g.setColour (CurrentTheme::accent);
+        g.setFont (viewFont (10.0f, true));
+        text (g, "0K", { sc.getX(), yK - 12.0f, sc.getWidth(), 11.0f }, juce::Justification::centredLeft);
+    }
+}
+
+void MeterPainter::drawRowTitles (juce::Graphics& g) const
+{
+    const float x = layout.labelColumn.getX(), w = layout.labelColumn.getWidth();
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (12.5f, true));
+    text (g, "PK", { x, layout.peakRow.getY(), w, 18.0f }, juce::Justification::centredLeft);
+    text (g, "RMS", { x, layout.rmsRow.getY(), w, 16.0f }, juce::Justification::centredLeft);
+    text (g, "DYN", { x, layout.dynRow.getY(), w, 16.0f }, juce::Justification::centredLeft);
+}
+
+void MeterPainter::drawBarTrack (juce::Graphics& g, juce::Rectangle<float> bar) const
+{
+    g.setColour (CurrentTheme::background.brighter (0.04f));
+    g.fillRoundedRectangle (bar, 2.0f);
+}
+
+void MeterPainter::drawChannelLabel (juce::Graphics& g, juce::Rectangle<float> bar, const juce::String& s, bool primary) const
+{
+    g.setColour (primary ? CurrentTheme::text : CurrentTheme::dim);
+    g.setFont (primary ? viewFont (13.0f, true) : viewFont (9.5f, true));
+    const float lw = std::max (bar.getWidth(), 30.0f);
+    text (g, s, { bar.getCentreX() - lw / 2.0f, layout.labelRow.getY(), lw, layout.labelRow.getHeight() },
+          juce::Justification::centred);
+}
+
+juce::Rectangle<float> MeterPainter::loudnessRow (int i) const noexcept
+{
+    const auto& p = layout.loudnessPanel;
+    return { p.getX(), p.getY() + loudnessHeaderH + loudnessRowH * (float) i, p.getWidth(), loudnessRowH };
+}
+
+juce::Rectangle<float> MeterPainter::readoutCell (int row, bool right) const noexcept
+{
+    const auto& p = layout.loudnessPanel;
+    const float top = p.getY() + loudnessHeaderH + 3.0f * loudnessRowH + separatorGapAbove + separatorGapBelow
+                      + readoutRowH * (float) row;
+    const float h = juce::jlimit (0.0f, readoutRowH, p.getBottom() - top);
+    const float half = p.getWidth() / 2.0f;
+    return right ? juce::Rectangle<float> (p.getX() + half, top, p.getWidth() - half, h)
+                 : juce::Rectangle<float> (p.getX(), top, half, h);
+}
+
+void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
+{
+    const auto& p = layout.loudnessPanel;
+    g.setColour (CurrentTheme::track);
+    rowLine (g, p.getY(), p.getX(), p.getWidth());
+
+    const juce::Rectangle<float> header (p.getX(), p.getY(), std::max (p.getWidth() - targetBoxReserve, 0.0f), loudnessHeaderH);
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (12.5f, true));
+    text (g, "LOUDNESS", header, juce::Justification::centredLeft);
+    // The standard's name only where it fits beside the title, never over it.
+    const float titleW = g.getCurrentFont().getStringWidthFloat ("LOUDNESS") + 6.0f;
+    g.setColour (CurrentTheme::dim.withAlpha ((juce::uint8) 140));
+    g.setFont (viewFont (8.5f));
+    if (header.getWidth() - titleW >= g.getCurrentFont().getStringWidthFloat ("BS.1770-4"))
+        text (g, "BS.1770-4", header.withTrimmedLeft (titleW), juce::Justification::centredRight);
+
+    static const char* const rowLabels[] = { "M", "S", "I" };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto r = loudnessRow (i);
+        g.setColour (CurrentTheme::dim);
+        g.setFont (viewFont (15.0f, true));
+        text (g, rowLabels[i], r.withWidth (std::min (r.getWidth(), 20.0f)), juce::Justification::centredLeft);
+        g.setColour (CurrentTheme::background.brighter (0.05f));
+        g.fillRoundedRectangle ({ r.getX() + 22.0f, r.getY() + 5.0f, std::max (r.getWidth() - 78.0f, 0.0f),
+                                  std::max (r.getHeight() - 10.0f, 0.0f) },
+                                2.0f);
+    }
+
+    g.setColour (CurrentTheme::raised);
+    rowLine (g, loudnessRow (3).getY() + separatorGapAbove, p.getX(), p.getWidth());
+
+    static const char* const labels[3][2] = { { "TP", "LRA" }, { "PLR", "PSR" }, { "Mx", "Sx" } };
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (11.5f));
+    for (int row = 0; row < 3; ++row)
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto c = readoutCell (row, side == 1);
+            const juce::Rectangle<float> inner (c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight());
+            text (g, labels[row][side], inner.withWidth (std::min (inner.getWidth(), 32.0f)), juce::Justification::centredLeft);
+        }
+}
+
+void MeterPainter::drawVuFace (juce::Graphics& g) const
+{
+    const auto area = vuArea();
+    for (float u : { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, 0.0f, 3.0f })
+    {
+        const float a = vuAngle (u);
+        g.setColour (u >= 0.0f ? CurrentTheme::warning : CurrentTheme::dim);
+        const auto from = onDial (vuPivot, vuRadius - 6.0f, a), to = onDial (vuPivot, vuRadius, a);
+        g.drawLine (from.x, from.y, to.x, to.y, u == 0.0f ? 1.8f : 1.0f);
+    }
+
+    g.setColour (CurrentTheme::track);
+    g.strokePath (vuArc, juce::PathStrokeType (1.0f));
+
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (8.5f, true));
+    text (g, "VU", { area.getX() + 3.0f, area.getY() + 1.0f, 24.0f, 11.0f }, juce::Justification::centredLeft);
+}
+
+//==============================================================================================
+void MeterPainter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float marker, juce::Colour colour,
+                            bool secondary, const MeterComponent& m, const MainBar* main) const
+{
+    const float yL = meterLevelToY (bar, level);
+    const float fh = std::max (bar.getBottom() - yL, 0.0f);
+    const juce::Rectangle<float> fill (bar.getX(), yL, bar.getWidth(), fh);
+
+    if (secondary)
+        g.setColour (colour.withAlpha ((juce::uint8) 153));
+    else if (m.coloured && main != nullptr)
+        g.setGradientFill (main->fill);
+    else
+        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 242));
+    g.fillRoundedRectangle (fill, 2.0f);
+
+    if (! secondary && fh > 2.0f && main != nullptr)
+    {
+        g.setGradientFill (main->gloss);
+        g.fillRoundedRectangle (fill.withWidth (std::max (0.42f * bar.getWidth(), 0.0f)), 2.0f);
+    }
+
+    g.setColour (colour);
+    g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
+}
+
+void MeterPainter::drawClipLamp (juce::Graphics& g, float clipLevel, juce::Rectangle<float> bar) const
+{
+    const float y0 = layout.lampRow.getY();
+    if (clipLevel > 0.0f)
+    {
+        g.setColour (CurrentTheme::warning);
+        g.fillRoundedRectangle ({ bar.getX(), y0, bar.getWidth(), 10.0f }, 2.0f);
+    }
+    else
+    {
+        g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 115));
+        g.drawRoundedRectangle ({ bar.getX() + 0.5f, y0 + 0.5f, std::max (bar.getWidth() - 1.0f, 0.0f), 9.0f }, 2.0f, 1.0f);
+    }
+}
+
+void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m, int ch, juce::Rectangle<float> bar) const
+{
+    const auto cell = [&] (juce::Rectangle<float> row)
+    { return juce::Rectangle<float> (bar.getX() - 8.0f, row.getY(), bar.getWidth() + 16.0f, row.getHeight()); };
+
+    g.setFont (mono13);
+    readout (g, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
+    readout (g, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
+    readout (g, channelDynamicsReadout (m.peakHoldDb[ch], m.displayRmsDb[ch]), cell (layout.dynRow),
+             juce::Justification::centred);
+}
+
+void MeterPainter::drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> bar, float peak, float rms, float kOffset) const
+{
+    // The mid and side bars stand close together: each value keeps to its own bar's width.
+    const auto cell = [&] (juce::Rectangle<float> row)
+    { return juce::Rectangle<float> (bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight()); };
+
+    g.setFont (mono10);
+    readout (g, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
+    readout (g, midSideRmsReadout (rms, kOffset), cell (layout.rmsRow), juce::Justification::centred);
+}
+
+void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& m) const
+{
+    const float t = targetLoudness (m.loudTargetChoice());
+    drawLoudnessRow (g, m.momentaryLufs, loudnessRow (0), t, false, m.coloured);
+    drawLoudnessRow (g, m.shortTermLufs, loudnessRow (1), t, false, m.coloured);
+    drawLoudnessRow (g, m.integratedLufs, loudnessRow (2), t, true, m.coloured);
+
+    const MeterReadout cells[3][2] = {
+        { truePeakReadout (m.truePeakDb), loudnessRangeReadout (m.loudnessRange) },
+        { plrReadout (m.truePeakDb, m.integratedLufs), psrReadout (m.truePeakDb, m.shortTermLufs) },
+        { maxLoudnessReadout (m.maxMomentaryLufs), maxLoudnessReadout (m.maxShortTermLufs) },
+    };
+
+    g.setFont (mono13);
+    for (int row = 0; row < 3; ++row)
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto c = readoutCell (row, side == 1);
+            const juce::Rectangle<float> inner (c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight());
+            const float labelW = std::min (inner.getWidth(), 32.0f);
+            readout (g, cells[row][side], inner.withTrimmedLeft (labelW), juce::Justification::centredRight);
+        }
+}
+
+void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<float> r, float t, bool showTarget,
+                                    bool coloured) const
+{
+    const float labelW = std::min (r.getWidth(), 20.0f);
+    const float valueW = std::min (r.getWidth() - labelW, 54.0f);
+    const juce::Rectangle<float> bar (r.getX() + 22.0f, r.getY() + 5.0f, std::max (r.getWidth() - 78.0f, 0.0f),
+                                      std::max (r.getHeight() - 10.0f, 0.0f));
+    const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
+    const bool over = isOverTarget (v, t);
+
+    if (v > -100.0f && frac > 0.0f)
+    {
+        if (over)
+            g.setColour (CurrentTheme::warning);
+        else if (coloured)
+            g.setColour (classicRampColour (frac, 1.0f));
+        else
+            g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
+        g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
+    }
+
+    if (t < 0.0f)
+    {
+        const float tx = bar.getX() + bar.getWidth() * juce::jlimit (0.0f, 1.0f, (t + 36.0f) / 36.0f);
+        g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
+        g.fillRect (juce::Rectangle<float> (tx - 1.0f, bar.getY() - 2.0f, 2.0f, bar.getHeight() + 4.0f));
+        if (showTarget)
+        {
+            g.setColour (CurrentTheme::accent);
+            g.setFont (targetFont);
+            text (g, juce::String ((int) t), { tx - 16.0f, bar.getY() - 12.0f, 32.0f, 11.0f }, juce::Justification::centred);
+        }
+    }
+
+    g.setFont (mono15);
+    readout (g, loudnessRowReadout (v, t), { r.getRight() - valueW, r.getY(), valueW, r.getHeight() },
+             juce::Justification::centredRight);
+}
+
+void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) const
+{
+    for (int i = 0; i < m.numChannels; ++i)
+    {
+        const auto tip = onDial (vuPivot, vuRadius - 3.0f, vuAngle (m.slowRmsDb[i] - m.vuReference));
+        g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
+        g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
+    }
+    g.setColour (CurrentTheme::text);
+    g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+}

@@ -1,0 +1,329 @@
+#include "views/scope/ScopeComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/style/CurrentTheme.h"
+#include "views/scope/ScopeMaths.h"
+
+using namespace ScopeMaths;
+
+namespace
+{
+bool isOn (const std::atomic<float>* p) { return p->load() > 0.5f; }
+int choice (const std::atomic<float>* p) { return (int) p->load(); }
+} // namespace
+
+ScopeComponent::ScopeComponent (OrvantAudioProcessor& p)
+    : processor (p),
+      leftSamples ((size_t) bufferSamples),
+      rightSamples ((size_t) bufferSamples),
+      displaySamples ((size_t) bufferSamples),
+      lowBand ((size_t) bufferSamples),
+      midBand ((size_t) bufferSamples),
+      highBand ((size_t) bufferSamples)
+{
+    auto& a = processor.apvts;
+    params.ms = a.getRawParameterValue (ParamIds::scopeMs);
+    params.channelMode = a.getRawParameterValue (ParamIds::channelMode);
+    params.free = a.getRawParameterValue (ParamIds::scopeFree);
+    params.bright = a.getRawParameterValue (ParamIds::scopeBright);
+    params.antiFlicker = a.getRawParameterValue (ParamIds::scopeAntiFlicker);
+    params.mirror = a.getRawParameterValue (ParamIds::scopeMirror);
+    params.peakHist = a.getRawParameterValue (ParamIds::scopePeakHist);
+    params.colourMap = a.getRawParameterValue (ParamIds::scopeColorMap);
+    params.staticColour = a.getRawParameterValue (ParamIds::staticColor);
+    params.colourMode = a.getRawParameterValue (ParamIds::scopeColorMode);
+    params.focus = a.getRawParameterValue (ParamIds::focus);
+    params.freeze = a.getRawParameterValue (ParamIds::scopeFreeze);
+    params.zoom = a.getRawParameterValue (ParamIds::scopeZoom);
+
+    setOpaque (false);
+}
+
+ScopeComponent::~ScopeComponent() = default;
+
+void ScopeComponent::readParameters()
+{
+    channelModeValue = choice (params.channelMode);
+    freeRun = isOn (params.free);
+    brightness = params.bright->load();
+    antiFlicker = params.antiFlicker->load();
+    mirror = isOn (params.mirror);
+    showPeakHistory = isOn (params.peakHist);
+    colourMapIndex = choice (params.colourMap);
+    colourMode = isOn (params.staticColour) ? (int) ScopeColourMode::Static : choice (params.colourMode);
+    focusBand = choice (params.focus);
+    frozen = isOn (params.freeze);
+}
+
+void ScopeComponent::update()
+{
+    readParameters();
+    columnsDrawnLastFrame = 0;
+    auto& ring = processor.analysisRing;
+
+    if (frozen)
+    {
+        // Samples written while frozen are skipped: scrolling resumes from the release point.
+        lastWritePos = ring.getWritePos();
+        pendingSamples = 0.0;
+        repaint();
+        return;
+    }
+
+    const double fs = processor.analysisSampleRate.load (std::memory_order_relaxed);
+    const int n = ScopeMaths::windowSamples (params.ms->load(), fs, params.zoom->load());
+    if (n != windowSamples)
+    {
+        windowSamples = n;
+        writeColumn = 0;
+        pendingSamples = 0.0;
+        lowPass200 = lowPass2000 = 0.0f;
+        lastWritePos = ring.getWritePos();
+        if (image.isValid())
+            image.clear (image.getBounds(), CurrentTheme::background);
+    }
+
+    imageMode = usesImage (freeRun, windowSamples, getWidth());
+
+    const float a200 = onePoleCoefficient (200.0, fs);
+    const float a2000 = onePoleCoefficient (2000.0, fs);
+
+    if (imageMode)
+        renderImageColumns (channelModeValue, a200, a2000);
+    else
+        renderTriggered (channelModeValue, a200, a2000);
+
+    repaint();
+}
+
+void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
+{
+    const int n = windowSamples;
+    const int k = std::min (n + triggerSearchSamples, bufferSamples);
+    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), k, 0);
+
+    // The trigger looks at the channel mix only, never at the focus band.
+    const int searchEnd = k - n;
+    for (int i = 0; i < searchEnd; ++i)
+        displaySamples[(size_t) i] = mixChannels (leftSamples[(size_t) i], rightSamples[(size_t) i], channelMode);
+    const int start = findRisingCrossing (displaySamples.data(), searchEnd);
+
+    float lp200 = 0.0f, lp2000 = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto j = (size_t) (start + i);
+        const float x = mixChannels (leftSamples[j], rightSamples[j], channelMode);
+        const auto bands = splitStep (x, lp200, lp2000, a200, a2000);
+        const auto shown = maskBands (bands, focusBand);
+        displaySamples[(size_t) i] = focusSignal (x, bands, focusBand);
+        lowBand[(size_t) i] = shown.low;
+        midBand[(size_t) i] = shown.mid;
+        highBand[(size_t) i] = shown.high;
+    }
+}
+
+void ScopeComponent::renderImageColumns (int channelMode, float a200, float a2000)
+{
+    const int w = plotWidth (getWidth());
+    const int h = ScopeMaths::imageHeight (plotHeight (getHeight()), showPeakHistory);
+    if (w <= 0 || h <= 0)
+        return;
+
+    auto& ring = processor.analysisRing;
+
+    if (w != imageWidth || h != imageHeight)
+    {
+        image = juce::Image (juce::Image::RGB, w, h, false);
+        image.clear (image.getBounds(), CurrentTheme::background);
+        imageWidth = w;
+        imageHeight = h;
+        writeColumn = 0;
+        pendingSamples = 0.0;
+        lowPass200 = lowPass2000 = 0.0f;
+        lowEnvelope = midEnvelope = highEnvelope = 0.0f;
+        peakHistory.assign ((size_t) w, Vec3 {});
+        lastWritePos = ring.getWritePos();
+        return;
+    }
+
+    if ((int) peakHistory.size() != w)
+        peakHistory.resize ((size_t) w);
+
+    const double f = samplesPerColumn (windowSamples, w);
+    const int s = samplesAnalysedPerColumn (f);
+
+    const uint32_t now = ring.getWritePos();
+    const uint32_t delta = counterDelta (now, lastWritePos);
+    lastWritePos = now;
+
+    const auto plan = planColumns (pendingSamples, delta, ring.capacity, f, w);
+    pendingSamples = plan.pending;
+    if (plan.columns <= 0)
+        return;
+
+    const int nc = plan.columns;
+    const int total = (int) std::min<int64_t> ((int64_t) nc * s, bufferSamples);
+    ring.readLatest (leftSamples.data(), rightSamples.data(), total, (int) pendingSamples);
+
+    const float centre = (float) h * 0.5f;
+    const float scale = (float) h * 0.46f;
+    const float release = envelopeRelease (antiFlicker);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    int index = 0;
+    for (int c = 0; c < nc; ++c)
+    {
+        float maximum = -1.0e9f, minimum = 1.0e9f;
+        Vec3 peak;
+        for (const int end = std::min (index + s, total); index < end; ++index)
+        {
+            const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], channelMode);
+            const auto bands = splitStep (x, lowPass200, lowPass2000, a200, a2000);
+            const float shown = focusSignal (x, bands, focusBand);
+            lowEnvelope = envelopeStep (lowEnvelope, std::abs (bands.low), envelopeAttack, release);
+            midEnvelope = envelopeStep (midEnvelope, std::abs (bands.mid), envelopeAttack, release);
+            highEnvelope = envelopeStep (highEnvelope, std::abs (bands.high), envelopeAttack, release);
+            maximum = std::max (maximum, shown);
+            minimum = std::min (minimum, shown);
+            peak.low = std::max (peak.low, lowEnvelope);
+            peak.mid = std::max (peak.mid, midEnvelope);
+            peak.high = std::max (peak.high, highEnvelope);
+        }
+        if (maximum < minimum)
+            maximum = minimum = 0.0f;
+
+        const auto shownPeak = maskBands ({ peak.low, peak.mid, peak.high }, focusBand);
+        const auto colour = segmentColour (shownPeak.low, shownPeak.mid, shownPeak.high);
+
+        // The history keeps all three bands whatever the focus.
+        peakHold.low = std::max (peakHold.low * 0.9f, peak.low);
+        peakHold.mid = std::max (peakHold.mid * 0.9f, peak.mid);
+        peakHold.high = std::max (peakHold.high * 0.9f, peak.high);
+        peakHistory[(size_t) writeColumn] = peakHold;
+
+        float top, bottom;
+        if (mirror)
+        {
+            top = std::max (std::abs (maximum), std::abs (minimum));
+            bottom = -top;
+        }
+        else
+        {
+            top = std::max (maximum, 0.0f);
+            bottom = std::min (minimum, 0.0f);
+        }
+        const float y0 = centre - juce::jlimit (-1.0f, 1.0f, top) * scale;
+        const float y1 = centre - juce::jlimit (-1.0f, 1.0f, bottom) * scale;
+        writeColumnPixels (data, y0, y1, colour);
+
+        writeColumn = (writeColumn + 1) % imageWidth;
+    }
+    columnsDrawnLastFrame = nc;
+}
+
+void ScopeComponent::writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour)
+{
+    // Every row is written, so the column fully replaces the old one.
+    const auto background = CurrentTheme::background;
+    const auto backgroundPixel = background.getPixelARGB();
+    const auto colourPixel = colour.getPixelARGB();
+
+    auto* pixel = data.getPixelPointer (writeColumn, 0);
+    for (int row = 0; row < imageHeight; ++row, pixel += data.lineStride)
+    {
+        const float coverage = rowCoverage (row, y0, y1);
+        auto* dest = reinterpret_cast<juce::PixelRGB*> (pixel);
+        if (coverage <= 0.0f)
+            dest->set (backgroundPixel);
+        else if (coverage >= 1.0f)
+            dest->set (colourPixel);
+        else
+            dest->set (background.interpolatedWith (colour, coverage).getPixelARGB());
+    }
+}
+
+juce::Colour ScopeComponent::segmentColour (float low, float mid, float high) const noexcept
+{
+    return ScopeColours::segmentColour (low, mid, high, { colourMode, colourMapIndex, brightness });
+}
+
+//==============================================================================
+void ScopeComponent::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+
+    card.refresh (w, h);
+    const int pw = plotWidth (w), ph = plotHeight (h);
+    if (imageMode && imageWidth > 0 && image.isValid())
+    {
+        paintImage (g, pw, ph);
+        return;
+    }
+
+    // Free-scroll without room for an image: the arrays belong to some earlier triggered frame and a
+    // long window would mean hundreds of thousands of sub-pixel segments that draw nothing visible.
+    const int segments = imageMode ? 0 : windowSamples;
+    tracePainter.paint (g, card, w, h, { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), segments },
+                        { colourMode, colourMapIndex, brightness });
+}
+
+void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
+{
+    const float strip = showPeakHistory ? 0.24f * (float) ph : 0.0f;
+    const float top = (float) plotTop + strip;
+    const float imagePlotHeight = (float) ph - strip;
+    const int y = (int) top;
+    const int ih = image.getHeight();
+    card.draw (g, { plotLeft, y, imageWidth, ih });
+
+    // Oldest column at the left: the ring's tail first, then its head.
+    const int tail = imageWidth - writeColumn;
+    g.drawImage (image, plotLeft, y, tail, ih, writeColumn, 0, tail, ih);
+    if (writeColumn > 0)
+        g.drawImage (image, plotLeft + tail, y, writeColumn, ih, 0, 0, writeColumn, ih);
+
+    g.setColour (CurrentTheme::raised);
+    g.drawHorizontalLine (roundHalfEven (top + imagePlotHeight * 0.5f), (float) plotLeft, (float) (plotLeft + pw));
+
+    if (! showPeakHistory || (int) peakHistory.size() != imageWidth || pw <= 0 || strip <= 0.0f)
+        return;
+
+    const float base = (float) plotTop + strip - 1.0f;
+    const float span = 0.92f * strip;
+    for (auto& path : peakPaths)
+    {
+        path.clear();
+        path.preallocateSpace (3 * imageWidth + 3);
+    }
+    for (int i = 0; i < imageWidth; ++i)
+    {
+        const auto& v = peakHistory[(size_t) ((writeColumn + i) % imageWidth)];
+        const float x = (float) (plotLeft + i);
+        const float values[3] = { v.low, v.mid, v.high };
+        for (int b = 0; b < 3; ++b)
+        {
+            const float py = base - juce::jlimit (0.0f, 1.0f, values[b]) * span;
+            if (i == 0)
+                peakPaths[b].startNewSubPath (x, py);
+            else
+                peakPaths[b].lineTo (x, py);
+        }
+    }
+
+    const juce::Colour colours[3] = { juce::Colour::fromFloatRGBA (1.0f, 0.15f, 0.15f, 0.9f),
+                                      juce::Colour::fromFloatRGBA (0.1f, 1.0f, 0.3f, 0.9f),
+                                      juce::Colour::fromFloatRGBA (0.35f, 0.45f, 1.0f, 0.9f) };
+    const juce::PathStrokeType stroke (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (int b = 0; b < 3; ++b)
+    {
+        g.setColour (colours[b]);
+        g.strokePath (peakPaths[b], stroke);
+    }
+
+    g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x99));
+    g.drawHorizontalLine (roundHalfEven ((float) plotTop + strip), (float) plotLeft, (float) (plotLeft + pw));
+}

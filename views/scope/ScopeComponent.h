@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/OrvantAudioProcessor.h"
+#include "views/scope/ScopeColours.h"
+#include "views/scope/ScopeCardCache.h"
+#include "views/scope/ScopeTracePainter.h"
+
+// The oscilloscope card: the analysed waveform coloured by its band content.
+//
+// Each frame update() picks one of two pictures. Triggered mode (short windows) copies the newest
+// window plus 2048 samples, starts at the first rising crossing among the oldest 2048 and draws one
+// coloured segment per sample step. Free-scroll mode (long windows or "scopeFree") consumes only the
+// samples written since the previous frame and turns them into new columns of a scrolling image.
+// Message thread only; the audio or capture thread only fills the ring.
+class ScopeComponent : public juce::Component
+{
+public:
+    struct Vec3
+    {
+        float low = 0.0f, mid = 0.0f, high = 0.0f;
+    };
+
+    explicit ScopeComponent (OrvantAudioProcessor& processor);
+    ~ScopeComponent() override;
+
+    // Once per display frame: reads parameters and the ring, prepares the picture, repaints.
+    void update();
+    void paint (juce::Graphics& g) override;
+
+    // Read-only inspection for tests and tools.
+    int getWindowSamples() const noexcept { return windowSamples; }
+    bool isImageMode() const noexcept { return imageMode; }
+    uint32_t getLastWritePos() const noexcept { return lastWritePos; }
+    int getWriteColumn() const noexcept { return writeColumn; }
+    double getPendingSamples() const noexcept { return pendingSamples; }
+    int getImageWidth() const noexcept { return imageWidth; }
+    int getImageHeight() const noexcept { return imageHeight; }
+    const juce::Image& getImage() const noexcept { return image; }
+    const std::vector<Vec3>& getPeakHistory() const noexcept { return peakHistory; }
+    int getColumnsDrawnLastFrame() const noexcept { return columnsDrawnLastFrame; }
+    const float* getDisplaySamples() const noexcept { return displaySamples.data(); }
+    const float* getLowBand() const noexcept { return lowBand.data(); }
+    const float* getMidBand() const noexcept { return midBand.data(); }
+    const float* getHighBand() const noexcept { return highBand.data(); }
+
+private:
+    void readParameters();
+    void renderTriggered (int channelMode, float a200, float a2000);
+    void renderImageColumns (int channelMode, float a200, float a2000);
+    void writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour);
+    juce::Colour segmentColour (float low, float mid, float high) const noexcept;
+
+    void paintImage (juce::Graphics& g, int pw, int ph);
+
+    OrvantAudioProcessor& processor;
+    std::vector<float> leftSamples, rightSamples;
+    std::vector<float> displaySamples;
+    std::vector<float> lowBand, midBand, highBand;
+    int windowSamples = 2048;
+    uint32_t lastWritePos = 0;
+    bool freeRun = false;
+    bool imageMode = false;
+    juce::Image image;
+    int imageWidth = 0, imageHeight = 0;
+    int writeColumn = 0;
+    double pendingSamples = 0.0;
+    float lowPass200 = 0.0f, lowPass2000 = 0.0f;
+    float lowEnvelope = 0.0f, midEnvelope = 0.0f, highEnvelope = 0.0f;
+    std::vector<Vec3> peakHistory;
+    Vec3 peakHold;
+    int colourMode = (int) ScopeColourMode::MultiBand;
+    int colourMapIndex = 0;
+    int focusBand = 0;
+    float brightness = 1.0f;
+    float antiFlicker = 0.35f;
+    bool mirror = true;
+    bool showPeakHistory = false;
+    bool frozen = false;
+
+    int columnsDrawnLastFrame = 0;
+
+    struct Params
+    {
+        std::atomic<float>* ms = nullptr;
+        std::atomic<float>* channelMode = nullptr;
+        std::atomic<float>* free = nullptr;
+        std::atomic<float>* bright = nullptr;
+        std::atomic<float>* antiFlicker = nullptr;
+        std::atomic<float>* mirror = nullptr;
+        std::atomic<float>* peakHist = nullptr;
+        std::atomic<float>* colourMap = nullptr;
+        std::atomic<float>* staticColour = nullptr;
+        std::atomic<float>* colourMode = nullptr;
+        std::atomic<float>* focus = nullptr;
+        std::atomic<float>* freeze = nullptr;
+        std::atomic<float>* zoom = nullptr;
+    } params;
+    int channelModeValue = 0;
+
+    // Paint caches: the card (per size and theme) and the triggered picture's canvas.
+    ScopeCardCache card;
+    ScopeTracePainter tracePainter;
+    juce::Path peakPaths[3];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeComponent)
+};

@@ -1,0 +1,118 @@
+#include "views/scope/ScopeTracePainter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "views/style/CurrentTheme.h"
+#include "views/scope/ScopeMaths.h"
+
+namespace
+{
+constexpr float lineThickness = 1.5f;
+
+void copyRows (const juce::Image& from, juce::Image& to, juce::Range<int> rows)
+{
+    rows = rows.getIntersectionWith ({ 0, std::min (from.getHeight(), to.getHeight()) });
+    if (rows.isEmpty())
+        return;
+    const juce::Image::BitmapData src (from, 0, rows.getStart(), from.getWidth(), rows.getLength());
+    juce::Image::BitmapData dst (to, 0, rows.getStart(), to.getWidth(), rows.getLength(),
+                                 juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) (std::min (src.width, dst.width) * src.pixelStride);
+    for (int y = 0; y < rows.getLength(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), bytes);
+}
+} // namespace
+
+template <typename DrawLine>
+void ScopeTracePainter::forEachSegment (const Trace& t, const ScopeColourSettings& colours, int pw, float yc,
+                                        float scale, DrawLine&& drawLine)
+{
+    const int n = t.samples;
+    const float left = (float) ScopeMaths::plotLeft;
+    float x0 = left;
+    float y0 = yc - juce::jlimit (-1.0f, 1.0f, t.display[0]) * scale;
+    for (int i = 0; i < n - 1; ++i)
+    {
+        const float x1 = left + (float) pw * (float) (i + 1) / (float) (n - 1);
+        const float y1 = yc - juce::jlimit (-1.0f, 1.0f, t.display[i + 1]) * scale;
+        drawLine (juce::Line<float> (x0, y0, x1, y1),
+                  ScopeColours::segmentColour (std::abs (t.low[i]), std::abs (t.mid[i]), std::abs (t.high[i]), colours));
+        x0 = x1;
+        y0 = y1;
+    }
+}
+
+void ScopeTracePainter::paint (juce::Graphics& g, const ScopeCardCache& card, int width, int height,
+                               const Trace& trace, const ScopeColourSettings& colours)
+{
+    using namespace ScopeMaths;
+    const int pw = plotWidth (width), ph = plotHeight (height);
+    if (pw <= 0)
+    {
+        card.draw (g);
+        return;
+    }
+
+    const float yc = (float) plotTop + (float) ph * 0.5f;
+    const float scale = (float) ph * 0.46f;
+    const int centreRow = roundHalfEven (yc);
+    const float left = (float) plotLeft, right = (float) (plotLeft + pw);
+
+    // Rows the picture can touch: the trace's extent, half the thickness and a pixel of anti-aliasing.
+    float lowest = 0.0f, highest = 0.0f;
+    if (trace.samples > 0)
+    {
+        lowest = highest = juce::jlimit (-1.0f, 1.0f, trace.display[0]);
+        for (int i = 1; i < trace.samples; ++i)
+        {
+            const float v = juce::jlimit (-1.0f, 1.0f, trace.display[i]);
+            lowest = std::min (lowest, v);
+            highest = std::max (highest, v);
+        }
+    }
+    const auto rows = juce::Range<int> ((int) std::floor (yc - highest * scale) - 2, (int) std::ceil (yc - lowest * scale) + 3)
+                          .getUnionWith ({ centreRow, centreRow + 1 });
+
+    if (! card.opaqueRows().contains (rows))
+    {
+        // A translucent card cannot be copied: draw through the renderer (the same pixels, slower).
+        card.draw (g);
+        g.setColour (CurrentTheme::raised);
+        g.drawHorizontalLine (centreRow, left, right);
+        if (trace.samples >= 2)
+            forEachSegment (trace, colours, pw, yc, scale, [&g] (juce::Line<float> line, juce::Colour c)
+                            {
+                                g.setColour (c);
+                                g.drawLine (line, lineThickness);
+                            });
+        return;
+    }
+
+    if (canvasGeneration != card.generation())
+    {
+        canvas = card.opaqueCopy().createCopy();
+        canvasGeneration = card.generation();
+        dirtyRows = {};
+    }
+    copyRows (card.opaqueCopy(), canvas, dirtyRows);
+    dirtyRows = rows;
+
+    {
+        juce::Graphics cg (canvas);
+        cg.setColour (CurrentTheme::raised);
+        cg.drawHorizontalLine (centreRow, left, right);
+    }
+
+    if (trace.samples >= 2)
+    {
+        const juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
+        forEachSegment (trace, colours, pw, yc, scale, [&] (juce::Line<float> line, juce::Colour c)
+                        { rasteriser.drawLine (pixels, line, lineThickness, c.getPixelARGB()); });
+    }
+
+    card.drawTranslucentRows (g);
+    const auto opaque = card.opaqueRows();
+    g.drawImage (canvas, 0, opaque.getStart(), canvas.getWidth(), opaque.getLength(), 0, opaque.getStart(),
+                 canvas.getWidth(), opaque.getLength());
+}

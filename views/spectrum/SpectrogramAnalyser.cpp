@@ -1,0 +1,86 @@
+#include "views/spectrum/SpectrogramAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int resolutionOrders[SpectrogramAnalyser::numResolutions] = { 15, 13, 11 };
+constexpr float floorDb = -120.0f;
+}
+
+void SpectrogramAnalyser::prepare (double fs)
+{
+    sampleRate = fs;
+    for (int r = 0; r < numResolutions; ++r)
+    {
+        auto& res = resolutions[r];
+        res.order = resolutionOrders[r];
+        res.size = 1 << res.order;
+        res.dbOffset = 10.0f * std::log10 ((float) res.size / 8192.0f);
+        res.fft = std::make_unique<juce::dsp::FFT> (res.order);
+        // Normalised Hann: the window sums to size, so a bin-centred full-scale sine reads 0 dB.
+        res.window = std::make_unique<juce::dsp::WindowingFunction<float>> (
+            (size_t) res.size, juce::dsp::WindowingFunction<float>::hann, true);
+        res.work.assign ((size_t) (2 * res.size), 0.0f);
+        res.magnitudesDb.assign ((size_t) (res.size / 2), floorDb);
+    }
+}
+
+void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
+{
+    sampleRate = fs;
+    for (auto& res : resolutions)
+    {
+        if (res.fft == nullptr)
+            continue;
+
+        std::fill (res.work.begin(), res.work.end(), 0.0f);
+        std::copy (block + (blockSize - res.size), block + blockSize, res.work.begin());
+        res.window->multiplyWithWindowingTable (res.work.data(), (size_t) res.size);
+        res.fft->performFrequencyOnlyForwardTransform (res.work.data());
+
+        const float scale = 2.0f / (float) res.size;
+        for (int k = 0; k < res.size / 2; ++k)
+        {
+            const float a = scale * res.work[(size_t) k];
+            const float db = a > 0.0f ? std::max (20.0f * std::log10 (a), floorDb) : floorDb;
+            res.magnitudesDb[(size_t) k] = db + res.dbOffset;
+        }
+    }
+}
+
+float SpectrogramAnalyser::levelAt (int r, float hz) const noexcept
+{
+    const auto& res = resolutions[r];
+    const int n = res.size;
+    const double x = (double) n * (double) hz / sampleRate;
+    int i = 0;
+    if (x > 0.0 && x < (double) (n / 2 - 2))
+        i = (int) x;
+    else
+        i = x > 0.0 ? n / 2 - 2 : 0;
+    if (i <= 0)
+        i = 1;
+    const float t = juce::jlimit (0.0f, 1.0f, (float) (x - i));
+    return (1.0f - t) * res.magnitudesDb[(size_t) i] + t * res.magnitudesDb[(size_t) i + 1];
+}
+
+float SpectrogramAnalyser::crossfadeLevel (int a, int b, float hz, float f0, float f1) const noexcept
+{
+    const float w = juce::jlimit (0.0f, 1.0f, std::log (hz / f0) / std::log (f1 / f0));
+    return levelAt (b, hz) * w + (1.0f - w) * levelAt (a, hz);
+}
+
+float SpectrogramAnalyser::blendedLevel (float hz) const noexcept
+{
+    if (hz <= 300.0f)
+        return levelAt (0, hz);
+    if (hz < 600.0f)
+        return crossfadeLevel (0, 1, hz, 300.0f, 600.0f);
+    if (hz <= 2200.0f)
+        return levelAt (1, hz);
+    if (hz < 4400.0f)
+        return crossfadeLevel (1, 2, hz, 2200.0f, 4400.0f);
+    return levelAt (2, hz);
+}

@@ -1,0 +1,140 @@
+#include "views/spectrum/SpectrogramDisplay.h"
+
+#include <cmath>
+
+#include "views/style/ColourMaps.h"
+#include "views/style/CurrentTheme.h"
+#include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/style/ViewFonts.h"
+
+namespace
+{
+float mel (float hz) noexcept { return 2595.0f * std::log10 (1.0f + hz / 700.0f); }
+float inverseMel (float m) noexcept { return 700.0f * (std::pow (10.0f, m / 2595.0f) - 1.0f); }
+
+// Position of value between lo and hi; 0 when the range is empty (a focus collapsed to one frequency).
+float ratioOrZero (float value, float lo, float hi) noexcept
+{
+    const float span = hi - lo;
+    if (! (span != 0.0f) || ! std::isfinite (span))
+        return 0.0f;
+    const float p = (value - lo) / span;
+    return std::isfinite (p) ? juce::jlimit (0.0f, 1.0f, p) : 0.0f;
+}
+} // namespace
+
+SpectrogramDisplay::SpectrogramDisplay()
+{
+    analyser.prepare (48000.0);
+    sgLeft.assign (SpectrogramAnalyser::blockSize, 0.0f);
+    sgRight.assign (SpectrogramAnalyser::blockSize, 0.0f);
+    sgMono.assign (SpectrogramAnalyser::blockSize, 0.0f);
+}
+
+void SpectrogramDisplay::setSettings (int scale, int colourMap, float floorDb, float bias) noexcept
+{
+    spectrogramScale = scale;
+    spectrogramColourMap = colourMap;
+    spectrogramFloor = floorDb;
+    spectrogramBias = bias;
+}
+
+void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, double sampleRate, bool frozen,
+                                 juce::Rectangle<int> contentArea, float tilt, float fMin, float fMax)
+{
+    if (frozen)
+        return;
+
+    ring.readLatest (sgLeft.data(), sgRight.data(), SpectrogramAnalyser::blockSize, 0);
+    for (size_t i = 0; i < sgMono.size(); ++i)
+        sgMono[i] = monoMix (channelMode, sgLeft[i], sgRight[i]);
+    analyser.analyse (sgMono.data(), sampleRate);
+    renderColumn (contentArea, tilt, fMin, fMax);
+}
+
+float SpectrogramDisplay::rowFrequency (float p, int scale, float fMin, float fMax) noexcept
+{
+    if (scale == (int) SpectrogramScale::Linear)
+        return fMin + (fMax - fMin) * p;
+    if (scale == (int) SpectrogramScale::Mel)
+        return inverseMel (mel (fMin) + (mel (fMax) - mel (fMin)) * p);
+    return fMin * std::exp (std::log (fMax / fMin) * p);
+}
+
+float SpectrogramDisplay::rowPosition (float hz, int scale, float fMin, float fMax) noexcept
+{
+    if (scale == (int) SpectrogramScale::Linear)
+        return ratioOrZero (hz, fMin, fMax);
+    if (scale == (int) SpectrogramScale::Mel)
+        return ratioOrZero (mel (hz), mel (fMin), mel (fMax));
+    return ratioOrZero (std::log (hz / fMin), 0.0f, std::log (fMax / fMin));
+}
+
+float SpectrogramDisplay::colourPosition (float level, float hz, float p, float tilt, float bias, float floorDb) noexcept
+{
+    const float u = (level + tilt * std::log2 (hz / 1000.0f) + (2.0f * p - 1.0f) * bias * 16.0f - floorDb)
+                    / (-6.0f - floorDb);
+    if (! std::isfinite (u))
+        return 0.0f;
+    return std::pow (juce::jlimit (0.0f, 1.0f, u), 0.75f);
+}
+
+void SpectrogramDisplay::renderColumn (juce::Rectangle<int> area, float tilt, float fMin, float fMax)
+{
+    const int w = area.getWidth(), h = area.getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (w != imageWidth || h != imageHeight || ! spectrogramImage.isValid())
+    {
+        spectrogramImage = juce::Image (juce::Image::RGB, w, h, false);
+        spectrogramImage.clear (spectrogramImage.getBounds(), CurrentTheme::background);
+        imageWidth = w;
+        imageHeight = h;
+        writeColumn = 0;
+    }
+
+    const auto background = CurrentTheme::background;
+    juce::Image::BitmapData pixels (spectrogramImage, writeColumn, 0, 1, h, juce::Image::BitmapData::writeOnly);
+    for (int i = 0; i < h; ++i)
+    {
+        // A single row has no height to spread over: it sits at the bottom (position 0).
+        const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
+        const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
+        const float v = colourPosition (analyser.blendedLevel (f), f, p, tilt, spectrogramBias, spectrogramFloor);
+        pixels.setPixelColour (0, i, v <= 0.004f ? background : colourMap (v, spectrogramColourMap, 1.0f));
+    }
+
+    writeColumn = (writeColumn + 1) % w;
+}
+
+void SpectrogramDisplay::drawImage (juce::Graphics& g, juce::Point<int> topLeft) const
+{
+    if (imageWidth <= 0 || ! spectrogramImage.isValid())
+        return;
+
+    const int oldPart = imageWidth - writeColumn;
+    g.drawImage (spectrogramImage, topLeft.x, topLeft.y, oldPart, imageHeight, writeColumn, 0, oldPart, imageHeight);
+    if (writeColumn > 0)
+        g.drawImage (spectrogramImage, topLeft.x + oldPart, topLeft.y, writeColumn, imageHeight, 0, 0, writeColumn,
+                     imageHeight);
+}
+
+void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax) const
+{
+    const float x0 = area.getX(), y0 = area.getY(), pw = area.getWidth(), ph = area.getHeight();
+    g.setFont (viewFont (11.0f));
+
+    for (float f : spectrogramAxisFrequencies (fMin, fMax))
+    {
+        if (! isFrequencyShown (f, fMin, fMax))
+            continue;
+        const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
+        g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x66));
+        g.fillRect (juce::Rectangle<float> (x0, (float) juce::roundToInt (y), pw, 1.0f));
+        g.setColour (CurrentTheme::text);
+        g.drawText (spectrogramAxisLabel (f), juce::Rectangle<float> (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f),
+                    juce::Justification::topLeft, true);
+    }
+}

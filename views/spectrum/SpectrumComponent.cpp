@@ -1,0 +1,279 @@
+#include "views/spectrum/SpectrumComponent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/spectrum/SpectrumAnalysisMaths.h"
+
+namespace
+{
+constexpr float glideFraction = 0.25f;      // tilt and range, per update
+constexpr float focusGlideFraction = 0.22f; // of the remaining log-frequency distance, per update
+constexpr float dbGlideEpsilon = 1.0e-4f;
+constexpr float frequencyGlideEpsilon = 1.0e-6f; // relative
+constexpr float historyFallPerUpdate = 0.12f;    // dB
+
+struct FocusRange
+{
+    float low, high;
+};
+constexpr FocusRange focusRanges[] = { { 20.0f, 20000.0f }, { 20.0f, 250.0f }, { 150.0f, 2500.0f }, { 1500.0f, 20000.0f } };
+
+// Content area of a view of width w, height h: 8 in from every side, 18 more for the title, 15 for
+// the frequency labels.
+juce::Rectangle<float> contentArea (int w, int h)
+{
+    return { 8.0f, 26.0f, (float) std::max (0, w - 16), (float) std::max (0, h - 49) };
+}
+} // namespace
+
+SpectrumComponent::SpectrumComponent (OrvantAudioProcessor& p) : processor (p)
+{
+    setFftOrder (13);
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+}
+
+SpectrumComponent::~SpectrumComponent() = default;
+
+float SpectrumComponent::param (const char* id) const
+{
+    auto* value = processor.apvts.getRawParameterValue (id);
+    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+}
+
+void SpectrumComponent::setParameterNormalised (const char* id, float normalised)
+{
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (normalised);
+}
+
+bool SpectrumComponent::isSpectrogram() const
+{
+    if (viewMode == 2)
+        return true;
+    if (viewMode == 1)
+        return false;
+    return param (ParamIds::spectrogram) > 0.5f;
+}
+
+void SpectrumComponent::setFftOrder (int order)
+{
+    fftOrder = order;
+    fftSize = 1 << order;
+    numBins = fftSize / 2;
+    fft = std::make_unique<juce::dsp::FFT> (order);
+    window = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) fftSize,
+                                                                    juce::dsp::WindowingFunction<float>::hann, true);
+    leftSamples.assign ((size_t) fftSize, 0.0f);
+    rightSamples.assign ((size_t) fftSize, 0.0f);
+    fftData.assign ((size_t) fftSize * 2, 0.0f);
+    smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
+    historyDb.assign ((size_t) numBins, spectrumFloorDb);
+    historyWasOn = false;
+}
+
+float SpectrumComponent::binValueAt (float hz) const
+{
+    const double rate = processor.analysisSampleRate.load (std::memory_order_relaxed);
+    return smoothedDb[(size_t) nearestBin (hz, fftSize, rate, numBins)];
+}
+
+void SpectrumComponent::update()
+{
+    const int order = (int) param (ParamIds::fftSize) + 9; // choices 0..6: 512..32768 points
+    if (order != fftOrder)
+        setFftOrder (order);
+
+    updateGlides();
+
+    pianoShown = ! compact && param (ParamIds::specPiano) > 0.5f;
+    showReferenceDiff = param (ParamIds::specRefDiff) > 0.5f;
+
+    updateFactoryReference();
+
+    // The spectrogram branch leaves the spectrum and its history as they are.
+    if (isSpectrogram())
+        updateSpectrogram();
+    else
+        updateSpectrum();
+
+    repaint();
+}
+
+void SpectrumComponent::updateGlides()
+{
+    currentTilt = glideTowards (currentTilt, param (ParamIds::tilt), glideFraction, dbGlideEpsilon);
+    displayBottom = glideTowards (displayBottom, 6.0f - param (ParamIds::specRange), glideFraction, dbGlideEpsilon);
+
+    const auto& range = focusRanges[std::clamp ((int) param (ParamIds::focus), 0, 3)];
+    fMin = glideLogTowards (fMin, range.low, focusGlideFraction, frequencyGlideEpsilon);
+    fMax = glideLogTowards (fMax, range.high, focusGlideFraction, frequencyGlideEpsilon);
+}
+
+void SpectrumComponent::updateFactoryReference()
+{
+    // Only a change of the choice touches the curve: a captured, loaded or cleared curve stays.
+    const int choice = (int) param (ParamIds::specRefFactory);
+    if (choice == lastFactoryReference)
+        return;
+
+    lastFactoryReference = choice;
+    if (choice == ReferenceCurve::off)
+        reference.invalidate();
+    else
+        reference.setFactory (choice);
+}
+
+void SpectrumComponent::updateSpectrum()
+{
+    const float smoothing = param (ParamIds::specSmooth);
+    const int mode = (int) param (ParamIds::channelMode);
+    const int n = fftSize;
+
+    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
+
+    std::fill (fftData.begin(), fftData.end(), 0.0f);
+    for (int i = 0; i < n; ++i)
+        fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
+
+    window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
+    fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+
+    // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
+    const float scale = 2.0f / (float) n;
+    const float attack = spectrumAttack (smoothing);
+    const float release = spectrumRelease (smoothing);
+    for (int j = 0; j < numBins; ++j)
+    {
+        const float level = magnitudeToDb (scale * fftData[(size_t) j]);
+        float& s = smoothedDb[(size_t) j];
+        s += (level - s) * (level > s ? attack : release);
+    }
+
+    historyOn = param (ParamIds::specHistory) > 0.5f;
+    if (historyOn)
+    {
+        for (int j = 0; j < numBins; ++j)
+            historyDb[(size_t) j] = historyWasOn ? std::max (historyDb[(size_t) j] - historyFallPerUpdate, smoothedDb[(size_t) j])
+                                                 : smoothedDb[(size_t) j]; // the line restarts at the live spectrum
+    }
+    historyWasOn = historyOn;
+}
+
+// --- reference curve ----------------------------------------------------------------------------
+
+void SpectrumComponent::captureReference()
+{
+    for (int i = 0; i < ReferenceCurve::numPoints; ++i)
+        reference.points[(size_t) i] = binValueAt (ReferenceCurve::frequencyOfPoint (i));
+    reference.valid = true;
+    reference.name = "Captured";
+    setParameterNormalised (ParamIds::specRefFactory, 0.0f);
+    lastFactoryReference = 0;
+    repaint();
+}
+
+void SpectrumComponent::clearReference()
+{
+    reference.invalidate();
+    setParameterNormalised (ParamIds::specRefFactory, 0.0f);
+    lastFactoryReference = 0;
+    repaint();
+}
+
+bool SpectrumComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    static const char* const endings[] = { ".wav", ".aif", ".aiff", ".flac", ".mp3", ".ogg" };
+    for (const auto& name : files)
+        for (const auto* ending : endings)
+            if (name.endsWithIgnoreCase (ending))
+                return true;
+    return false;
+}
+
+void SpectrumComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    // Only the first name is tried. Read synchronously: the message thread waits for the analysis.
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    if (! reference.loadFromAudioFile (file))
+        return;
+
+    setParameterNormalised (ParamIds::specRefFactory, 0.0f);
+    lastFactoryReference = 0;
+    repaint();
+}
+
+// --- mouse --------------------------------------------------------------------------------------
+
+void SpectrumComponent::mouseMove (const juce::MouseEvent& e)
+{
+    hoverX = e.position.x;
+}
+
+void SpectrumComponent::mouseExit (const juce::MouseEvent&)
+{
+    hoverX = -1.0f;
+}
+
+void SpectrumComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (! pianoToggleBounds.contains (e.position))
+        return;
+    if (auto* piano = processor.apvts.getParameter (ParamIds::specPiano))
+        piano->setValueNotifyingHost (piano->getValue() > 0.5f ? 0.0f : 1.0f);
+}
+
+void SpectrumComponent::updateSpectrogram()
+{
+    spectrogram.setSettings ((int) param (ParamIds::sgScale), (int) param (ParamIds::sgColour), param (ParamIds::sgFloor),
+                             param (ParamIds::sgBias));
+    const auto area = contentArea (getWidth(), getHeight()).toNearestInt();
+    spectrogram.update (processor.analysisRing, (int) param (ParamIds::channelMode),
+                        processor.analysisSampleRate.load (std::memory_order_relaxed), param (ParamIds::sgFreeze) > 0.5f,
+                        area, currentTilt, fMin, fMax);
+}
+
+// --- painting -----------------------------------------------------------------------------------
+
+SpectrumPlotMapping SpectrumComponent::plotMapping() const noexcept
+{
+    const auto area = contentArea (getWidth(), getHeight());
+    const float labels = std::min (area.getWidth(), 34.0f);
+    return { area.getX() + labels, area.getY(), area.getWidth() - labels, area.getHeight(), fMin, fMax, displayBottom };
+}
+
+void SpectrumComponent::paint (juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    if (isSpectrogram())
+    {
+        painter.paintCard (g, w, h, "Spectrogram");
+        pianoToggleBounds = {};
+        spectrogram.drawImage (g, { 8, 26 });
+        spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
+        return;
+    }
+
+    SpectrumFrame frame;
+    frame.smoothedDb = &smoothedDb;
+    frame.historyDb = &historyDb;
+    frame.fftSize = fftSize;
+    frame.sampleRate = processor.analysisSampleRate.load (std::memory_order_relaxed);
+    frame.fMin = fMin;
+    frame.fMax = fMax;
+    frame.displayBottom = displayBottom;
+    frame.currentTilt = currentTilt;
+    frame.bands = (int) param (ParamIds::specBands);
+    frame.colouring = param (ParamIds::staticColor) <= 0.5f && param (ParamIds::specFreqColor) > 0.5f;
+    frame.historyOn = historyOn;
+    frame.pianoShown = pianoShown;
+    frame.compact = compact;
+    frame.hoverX = hoverX;
+    frame.reference = &reference;
+    frame.showReferenceDiff = showReferenceDiff;
+    painter.paintSpectrum (g, w, h, frame);
+    pianoToggleBounds = painter.pianoToggleBounds;
+}

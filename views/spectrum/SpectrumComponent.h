@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/OrvantAudioProcessor.h"
+#include "views/spectrum/ReferenceCurve.h"
+#include "views/spectrum/SpectrogramDisplay.h"
+#include "views/spectrum/SpectrumPainter.h"
+#include "views/spectrum/SpectrumPlotMapping.h"
+
+// The spectrum analyser view (and, in its second mode, the spectrogram). update() runs once per display
+// frame on the message thread: it reads the newest samples from the processor's ring, transforms them
+// and keeps a smoothed spectrum, a peak-hold history and a reference curve; paint() draws what update()
+// prepared. Every glide and ballistic is applied per update, not per second.
+class SpectrumComponent : public juce::Component,
+                          public juce::FileDragAndDropTarget
+{
+public:
+    explicit SpectrumComponent (OrvantAudioProcessor& processor);
+    ~SpectrumComponent() override;
+
+    // Once per display frame; ends with a repaint.
+    void update();
+
+    // Reference curve operations of the settings page (each sets "specRefFactory" to "Off").
+    void captureReference();
+    void clearReference();
+
+    // viewMode 2: always; 1: never; 0: follows "spectrogram".
+    bool isSpectrogram() const;
+    void setFftOrder (int order);
+    // Smoothed level (no tilt) of the bin nearest to hz.
+    float binValueAt (float hz) const;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    int viewMode = 0;     // set by the editor
+    bool compact = false; // hides the piano strip and its toggle
+
+    // Read-only views of the analysis state (paint, tests, tools).
+    int getFftOrder() const noexcept { return fftOrder; }
+    int getFftSize() const noexcept { return fftSize; }
+    int getNumBins() const noexcept { return numBins; }
+    const std::vector<float>& getSmoothedDb() const noexcept { return smoothedDb; }
+    const std::vector<float>& getHistoryDb() const noexcept { return historyDb; }
+    float getCurrentTilt() const noexcept { return currentTilt; }
+    float getDisplayBottom() const noexcept { return displayBottom; }
+    float getMinFrequency() const noexcept { return fMin; }
+    float getMaxFrequency() const noexcept { return fMax; }
+    float getHoverX() const noexcept { return hoverX; }
+    bool isHistoryOn() const noexcept { return historyOn; }
+    bool isPianoShown() const noexcept { return pianoShown; }
+    bool isShowingReferenceDiff() const noexcept { return showReferenceDiff; }
+    juce::Rectangle<float> getPianoToggleBounds() const noexcept { return pianoToggleBounds; }
+    const ReferenceCurve& getReference() const noexcept { return reference; }
+    const SpectrogramDisplay& getSpectrogram() const noexcept { return spectrogram; }
+
+private:
+    float param (const char* id) const;
+    void setParameterNormalised (const char* id, float normalised);
+
+    // Steps of update(), in order.
+    void updateGlides();
+    void updateFactoryReference();
+    void updateSpectrum();
+    void updateSpectrogram();
+
+    // Plot geometry of the current size (content area less the dB label strip).
+    SpectrumPlotMapping plotMapping() const noexcept;
+
+    OrvantAudioProcessor& processor;
+
+    // --- spectrum analysis --------------------------------------------------------------------
+    int fftOrder = 13;
+    int fftSize = 8192;
+    int numBins = 4096;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+    std::vector<float> leftSamples, rightSamples;
+    std::vector<float> fftData;
+    std::vector<float> smoothedDb, historyDb;
+
+    // --- display state ------------------------------------------------------------------------
+    float currentTilt = 2.0f; // dB per octave about 1 kHz
+    float hoverX = -1.0f;     // negative: no hover readout
+    bool historyOn = false;
+    bool historyWasOn = false;
+    bool pianoShown = false;
+    juce::Rectangle<float> pianoToggleBounds; // rewritten by every paint; empty when not drawn
+    float displayBottom = -90.0f;             // dB at the plot's bottom (the top is +6 dB)
+
+    // --- reference curve ----------------------------------------------------------------------
+    ReferenceCurve reference;
+    int lastFactoryReference = 0;
+    bool showReferenceDiff = false;
+
+    // --- focus range (glides with "focus") ----------------------------------------------------
+    float fMin = 20.0f;
+    float fMax = 20000.0f;
+
+    // --- spectrogram: analyser, sample buffers and the scrolling image --------------------------
+    SpectrogramDisplay spectrogram;
+
+    // Cached card, grid and fills of the spectrum drawing.
+    SpectrumPainter painter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
+};

@@ -1,0 +1,578 @@
+#include "views/spectrum/SpectrumPainter.h"
+
+#include <cmath>
+
+#include "views/style/ColourMaps.h"
+#include "views/style/CurrentTheme.h"
+#include "views/style/PanelPainter.h"
+#include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/style/ViewFonts.h"
+
+namespace
+{
+constexpr float pianoHeight = 17.0f;
+constexpr float blackKeyHeight = 10.54f;
+constexpr int cardCorner = 8; // drawPanel's corner size: pixels outside these squares are opaque
+
+float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+
+void horizontalLine (juce::Graphics& g, float y, float x0, float width)
+{
+    g.fillRect (juce::Rectangle<float> (x0, y, width, 1.0f));
+}
+
+// The accent ramp across the plot, left to right, with stops every 0.15.
+juce::ColourGradient frequencyGradient (const SpectrumPlotMapping& plot, float alpha)
+{
+    juce::ColourGradient gradient (accentRampColour (0.0f, alpha), plot.x0, 0.0f, accentRampColour (1.0f, alpha),
+                                   plot.x0 + plot.width, 0.0f, false);
+    for (float p = 0.15f; p < 1.0f; p += 0.15f)
+        gradient.addColour (p, accentRampColour (p, alpha));
+    return gradient;
+}
+
+// Key edges half a semitone either side of the note.
+juce::Rectangle<float> keyRect (const SpectrumPlotMapping& plot, float hz, float top, float height)
+{
+    const float left = plot.frequencyToX (hz * std::pow (2.0f, -1.0f / 24.0f));
+    const float right = plot.frequencyToX (hz * std::pow (2.0f, 1.0f / 24.0f));
+    return { left, top, std::max (right - left, 1.0f), height };
+}
+} // namespace
+
+bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
+{
+    // The ranges glide geometrically and may settle a rounding step away from their target: a change far
+    // below a thousandth of a pixel keeps the cached layer.
+    auto same = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b)); };
+    return width == o.width && height == o.height && same (fMin, o.fMin) && same (fMax, o.fMax)
+           && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme
+           && fill == o.fill && flat == o.flat && bands == o.bands;
+}
+
+juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
+{
+    return { 8, 26, std::max (0, w - 16), std::max (0, h - 49) };
+}
+
+juce::Rectangle<float> SpectrumPainter::plotArea (int w, int h) noexcept
+{
+    const auto c = contentArea (w, h);
+    const int labels = std::min (c.getWidth(), 34);
+    return { (float) (c.getX() + labels), (float) c.getY(), (float) (c.getWidth() - labels), (float) c.getHeight() };
+}
+
+void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::String& title)
+{
+    LayerKey key;
+    key.width = w;
+    key.height = h;
+    key.title = title;
+    key.theme = CurrentTheme::snapshot();
+    if (! (key == cardKey))
+        renderCardLayer (key, {});
+    blitCard (g, panelOpaque);
+}
+
+void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
+{
+    const auto area = plotArea (w, h);
+    SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                       frame.fMin, frame.fMax, frame.displayBottom };
+
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
+    // While the range glides every frame differs: the fills are then drawn directly rather than
+    // rebuilt as layers that would be used once.
+    const bool settled = key == previousKey;
+    previousKey = key;
+    if (useLayers)
+    {
+        if (! (key == cardKey))
+            renderCardLayer (key, plot);
+        blitCard (g, gridOpaque);
+    }
+    else
+    {
+        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
+        drawGrid (g, plot);
+    }
+
+    if (frame.bands > 0)
+    {
+        drawBars (g, plot, frame, key, settled);
+    }
+    else if (frame.smoothedDb != nullptr && buildColumnPath (*frame.smoothedDb, plot, frame))
+    {
+        fillPath = path;
+        fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
+        fillPath.lineTo (plot.x0, plot.y0 + plot.height);
+        fillPath.closeSubPath();
+
+        LayerKey fk = key;
+        fk.fill = frame.colouring ? 1 : 0;
+        fk.flat = CurrentTheme::flat.getARGB();
+        if (useLayers && w > 0 && h > 0 && (fk == fillKey || settled))
+        {
+            if (! (fk == fillKey))
+                renderFillLayer (fk, plot);
+            g.saveState();
+            g.reduceClipRegion (fillPath);
+            g.drawImageAt (fillLayer, 0, 0);
+            g.restoreState();
+        }
+        else
+        {
+            setCurveFill (g, plot, frame.colouring);
+            g.fillPath (fillPath);
+        }
+        drawCurve (g, plot, frame);
+    }
+
+    if (frame.historyOn)
+        drawHistory (g, plot, frame);
+
+    if (frame.pianoShown)
+    {
+        drawPianoStrip (g, plot);
+        drawHoveredKey (g, plot, frame.hoverX);
+    }
+
+    if (frame.reference != nullptr && frame.reference->valid)
+        drawReference (g, plot, frame);
+
+    if (frame.hoverX >= 0.0f)
+        drawHover (g, plot, frame);
+
+    if (frame.compact)
+        pianoToggleBounds = {};
+    else
+        drawPianoToggle (g, w, h, frame.pianoShown);
+}
+
+void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
+{
+    cardKey = key;
+    if (key.width <= 0 || key.height <= 0)
+    {
+        cardLayer = juce::Image (juce::Image::ARGB, 1, 1, true);
+        panelOpaque = gridOpaque = {};
+        return;
+    }
+
+    // The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
+    LayerKey panel;
+    panel.width = key.width;
+    panel.height = key.height;
+    panel.title = key.title;
+    panel.theme = key.theme;
+    if (! (panel == panelKey) || ! panelOpaque.isValid())
+    {
+        panelKey = panel;
+        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
+        juce::Graphics lg (cardLayer);
+        drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
+        panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
+    }
+
+    if (! key.grid)
+        return;
+    if (gridOpaque.getWidth() != key.width || gridOpaque.getHeight() != key.height)
+        gridOpaque = juce::Image (juce::Image::RGB, key.width, key.height, false);
+    juce::Graphics lg (gridOpaque);
+    lg.drawImageAt (panelOpaque, 0, 0);
+    drawGrid (lg, plot);
+}
+
+void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
+{
+    const int w = cardLayer.getWidth(), h = cardLayer.getHeight();
+    const juce::Rectangle<int> corners[] = { { 0, 0, cardCorner, cardCorner },
+                                             { w - cardCorner, 0, cardCorner, cardCorner },
+                                             { 0, h - cardCorner, cardCorner, cardCorner },
+                                             { w - cardCorner, h - cardCorner, cardCorner, cardCorner } };
+    if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! opaque.isValid())
+    {
+        g.drawImageAt (cardLayer, 0, 0);
+        return;
+    }
+
+    g.saveState();
+    for (const auto& c : corners)
+        g.excludeClipRegion (c);
+    g.drawImageAt (opaque, 0, 0);
+    g.restoreState();
+
+    // The rounded corners (outside the grid and the title) come from the transparent panel.
+    for (const auto& c : corners)
+    {
+        g.saveState();
+        if (g.reduceClipRegion (c))
+            g.drawImageAt (cardLayer, 0, 0);
+        g.restoreState();
+    }
+}
+
+void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot)
+{
+    g.setFont (viewFont (12.5f));
+
+    for (float f : gridFrequencies (plot.fMin, plot.fMax))
+    {
+        if (! isFrequencyShown (f, plot.fMin, plot.fMax))
+            continue;
+        const float x = plot.frequencyToX (f);
+        const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
+        g.setColour (decade ? CurrentTheme::track : CurrentTheme::raised);
+        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.height));
+        g.setColour (CurrentTheme::dim);
+        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.height + 1.0f, 36.0f, 12.0f),
+                    juce::Justification::centred, true);
+    }
+
+    if (plot.bottomDb > 0.0f)
+        return;
+    const int step = dbLineStep (plot.bottomDb);
+    for (int d = 0; (float) d >= plot.bottomDb; d -= step)
+    {
+        const float y = plot.dbToY ((float) d);
+        g.setColour (CurrentTheme::raised);
+        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.width);
+        g.setColour (CurrentTheme::dim);
+        g.drawText (juce::String (d), juce::Rectangle<float> (plot.x0 - 34.0f, y - 7.0f, 30.0f, 14.0f),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot)
+{
+    const float e = plot.y0 + plot.height - pianoHeight;
+    g.setColour (juce::Colour (0xf0c2c6cf));
+    g.fillRect (juce::Rectangle<float> (plot.x0, e, plot.width, pianoHeight));
+    g.setColour (CurrentTheme::line);
+    horizontalLine (g, (float) (int) e, plot.x0, plot.width);
+
+    const auto labelFont = viewFont (8.5f, true);
+    for (int note = 12; note <= 132; ++note)
+    {
+        const float f = noteFrequency (note);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const auto key = keyRect (plot, f, e, pianoHeight);
+        if (isBlackKey (note))
+        {
+            g.setColour (juce::Colour (0xf20e1015));
+            g.fillRect (key.withHeight (blackKeyHeight));
+        }
+        else
+        {
+            g.setColour (juce::Colour (0x99868a94));
+            g.fillRect (juce::Rectangle<float> ((float) (int) key.getX(), e, 1.0f, pianoHeight));
+        }
+        if (note % 12 == 0 && key.getWidth() > 9.0f)
+        {
+            g.setColour (juce::Colour (0xff23262d));
+            g.setFont (labelFont);
+            g.drawText ("C" + juce::String (note / 12 - 1),
+                        juce::Rectangle<float> (key.getX() + 1.0f, e + 8.0f, key.getWidth() + 14.0f, 9.0f),
+                        juce::Justification::centredLeft, true);
+        }
+    }
+}
+
+void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMapping& plot, float hoverX)
+{
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width))
+        return;
+    const int note = nearestNote (plot.xToFrequency (hoverX));
+    const float fn = noteFrequency (note);
+    if (fn < plot.fMin || fn > plot.fMax)
+        return;
+
+    const float e = plot.y0 + plot.height - pianoHeight;
+    g.setColour (CurrentTheme::accent.withAlpha ((juce::uint8) 0xd9));
+    g.fillRect (keyRect (plot, fn, e, isBlackKey (note) ? blackKeyHeight : pianoHeight));
+
+    const juce::Rectangle<float> box (noteBoxX (hoverX, plot.x0, plot.width), e - 17.0f, 36.0f, 15.0f);
+    g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xf2));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (CurrentTheme::line);
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    g.setColour (CurrentTheme::accent);
+    g.setFont (viewFont (10.0f, true));
+    g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
+}
+
+bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot,
+                                       const SpectrumFrame& frame)
+{
+    const int count = std::max (1, (int) plot.width);
+    columns.resize ((size_t) count);
+    buildSpectrumColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns);
+    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
+
+    path.clear();
+    path.preallocateSpace (3 * count + 8);
+    bool started = false;
+    for (int n = 0; n < count; ++n)
+    {
+        if (columns[(size_t) n] < columnValidLimit)
+            continue;
+        const float x = plot.x0 + (float) n, y = plot.dbToY (columns[(size_t) n]);
+        if (started)
+            path.lineTo (x, y);
+        else
+            path.startNewSubPath (x, y);
+        started = true;
+    }
+    return started;
+}
+
+void SpectrumPainter::setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring)
+{
+    if (colouring)
+    {
+        g.setGradientFill (frequencyGradient (plot, 0.25f));
+    }
+    else
+    {
+        const auto flat = CurrentTheme::flat.withAlpha ((juce::uint8) 0xff);
+        g.setGradientFill (juce::ColourGradient (flat.withAlpha ((juce::uint8) 0x59), plot.x0, plot.y0,
+                                                 flat.withAlpha ((juce::uint8) 0x05), plot.x0, plot.y0 + plot.height, false));
+    }
+}
+
+void SpectrumPainter::renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
+{
+    fillKey = key;
+    fillLayer = gridOpaque.createCopy();
+    juce::Graphics lg (fillLayer);
+    setCurveFill (lg, plot, key.fill == 1);
+    lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.width, plot.height));
+}
+
+// The line over the fill drawn from the same path.
+void SpectrumPainter::drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+{
+    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    if (frame.colouring)
+    {
+        g.setGradientFill (frequencyGradient (plot, 1.0f));
+    }
+    else
+    {
+        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 0xff));
+    }
+    g.strokePath (path, stroke);
+}
+
+juce::Colour SpectrumPainter::barColour (int b, int n, bool colouring) noexcept
+{
+    if (colouring)
+        return accentRampColour (clamp01 (((float) b / (float) n + (float) (b + 1) / (float) n) / 2.0f), 0.9f);
+    return CurrentTheme::flat.withAlpha ((juce::uint8) 0xe6);
+}
+
+juce::Range<float> SpectrumPainter::barSpan (const SpectrumPlotMapping& plot, int b, int n) noexcept
+{
+    const float left = plot.x0 + plot.width * (float) b / (float) n;
+    const float width = plot.x0 + plot.width * (float) (b + 1) / (float) n - left;
+    const float gap = width > 3.0f ? 1.0f : 0.0f;
+    return juce::Range<float>::withStartAndLength (left + gap / 2.0f, std::max (width - gap, 1.0f));
+}
+
+// Every bar at full height over the card. Bars that leave a gap never share a pixel column, so each
+// column holds exactly one bar's blend and the frame's clip to the bar tops gives the direct result.
+void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
+{
+    fillKey = key;
+    fillLayer = gridOpaque.createCopy();
+    juce::Graphics lg (fillLayer);
+    for (int b = 0; b < key.bands; ++b)
+    {
+        const auto span = barSpan (plot, b, key.bands);
+        lg.setColour (barColour (b, key.bands, key.fill == 3));
+        lg.fillRect (juce::Rectangle<float>::leftTopRightBottom (std::floor (span.getStart()), plot.y0,
+                                                                 std::ceil (span.getEnd()), plot.y0 + plot.height));
+    }
+}
+
+void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                                const LayerKey& card, bool settled)
+{
+    if (frame.smoothedDb == nullptr)
+        return;
+    const int n = std::min (frame.bands, 1024);
+    const auto& levels = *frame.smoothedDb;
+    const int numBins = (int) levels.size();
+    bars.resize ((size_t) n);
+    for (int b = 0; b < n; ++b)
+    {
+        bars[(size_t) b] = {};
+        const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, numBins);
+        if (bins.hi < bins.lo)
+            continue;
+        float v = columnEmpty;
+        for (int j = bins.lo; j <= bins.hi; ++j)
+            v = std::max (v, tiltedLevel (levels[(size_t) j], binFrequency (j, frame.sampleRate, frame.fftSize),
+                                          frame.currentTilt));
+        if (v < columnValidLimit)
+            continue;
+        const auto span = barSpan (plot, b, n);
+        const float y = plot.dbToY (v);
+        bars[(size_t) b] = { span.getStart(), y, span.getLength(), plot.y0 + plot.height - y };
+    }
+
+    const bool gaps = plot.width / (float) n > 3.0f;
+    LayerKey key = card;
+    key.fill = frame.colouring ? 3 : 2;
+    key.flat = CurrentTheme::flat.getARGB();
+    key.bands = n;
+    if (useLayers && gaps && card.width > 0 && card.height > 0 && (key == fillKey || settled))
+    {
+        if (! (key == fillKey))
+            renderBarsLayer (key, plot);
+        // Whole pixels of each bar come from the layer; its fractional edges are drawn as usual.
+        for (int b = 0; b < n; ++b)
+        {
+            const auto& r = bars[(size_t) b];
+            if (r.isEmpty())
+                continue;
+            const auto inner = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (r.getX()), (int) std::ceil (r.getY()),
+                                                                         (int) std::floor (r.getRight()),
+                                                                         (int) std::floor (r.getBottom()));
+            if (! inner.isEmpty())
+                g.drawImage (fillLayer, inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), inner.getX(),
+                             inner.getY(), inner.getWidth(), inner.getHeight());
+            g.saveState();
+            g.excludeClipRegion (inner);
+            g.setColour (barColour (b, n, frame.colouring));
+            g.fillRect (r);
+            g.restoreState();
+        }
+        return;
+    }
+
+    for (int b = 0; b < n; ++b)
+    {
+        if (bars[(size_t) b].isEmpty())
+            continue;
+        g.setColour (barColour (b, n, frame.colouring));
+        g.fillRect (bars[(size_t) b]);
+    }
+}
+
+void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+{
+    if (frame.historyDb == nullptr || ! buildColumnPath (*frame.historyDb, plot, frame))
+        return;
+    g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
+    g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+{
+    if (frame.smoothedDb == nullptr)
+        return;
+    const int count = std::max (1, (int) plot.width);
+    const auto& levels = *frame.smoothedDb;
+    auto binValueAt = [&] (float hz)
+    {
+        return levels[(size_t) nearestBin (hz, frame.fftSize, frame.sampleRate, (int) levels.size())];
+    };
+    auto refAt = [&frame] (float hz) { return frame.reference->valueAt (hz); };
+
+    double sum = 0.0;
+    int valid = 0;
+    for (int x = 0; x < count; x += 3)
+    {
+        const float f = plot.xToFrequency (plot.x0 + (float) x);
+        const float r = refAt (f);
+        if (r > ReferenceCurve::noValueLimit)
+        {
+            sum += (double) (binValueAt (f) - r);
+            ++valid;
+        }
+    }
+    const float offset = valid > 0 ? (float) (sum / valid) : 0.0f;
+
+    auto strokeThrough = [&] (auto yOf, juce::Colour colour)
+    {
+        path.clear();
+        bool started = false;
+        for (int x = 0; x < count; ++x)
+        {
+            const float f = plot.xToFrequency (plot.x0 + (float) x);
+            const float r = refAt (f);
+            if (r <= ReferenceCurve::noValueLimit)
+                continue;
+            const float px = plot.x0 + (float) x, py = yOf (f, r);
+            if (started)
+                path.lineTo (px, py);
+            else
+                path.startNewSubPath (px, py);
+            started = true;
+        }
+        if (started)
+        {
+            g.setColour (colour);
+            g.strokePath (path, juce::PathStrokeType (1.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    };
+
+    strokeThrough ([&] (float f, float r) { return plot.dbToY (r + offset + tiltedLevel (0.0f, f, frame.currentTilt)); },
+                   CurrentTheme::accent2.withAlpha ((juce::uint8) 0xd9));
+
+    g.setColour (CurrentTheme::accent2);
+    g.setFont (viewFont (11.0f, true));
+    g.drawText ("REF: " + frame.reference->name,
+                juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.width - 12.0f, 0.0f),
+                                        std::min (std::max (plot.height - 8.0f, 0.0f), 14.0f)),
+                juce::Justification::topRight, true);
+
+    if (! frame.showReferenceDiff)
+        return;
+    const float mid = plot.y0 + plot.height / 2.0f;
+    const float scale = plot.height / 48.0f;
+    g.setColour (CurrentTheme::raised);
+    horizontalLine (g, (float) juce::roundToInt (mid), plot.x0, plot.width);
+    strokeThrough ([&] (float f, float r) { return mid - juce::jlimit (-24.0f, 24.0f, binValueAt (f) - r - offset) * scale; },
+                   CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
+}
+
+void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+{
+    const float hoverX = frame.hoverX;
+    if (! (hoverX >= plot.x0 && hoverX <= plot.x0 + plot.width) || frame.smoothedDb == nullptr)
+        return;
+
+    const float f = plot.xToFrequency (hoverX);
+    const auto& levels = *frame.smoothedDb;
+    const float level = levels[(size_t) nearestBin (f, frame.fftSize, frame.sampleRate, (int) levels.size())];
+
+    g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
+    g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.height));
+
+    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f);
+    g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xeb));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (CurrentTheme::line);
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    g.setColour (CurrentTheme::text);
+    g.setFont (viewFont (15.0f));
+    g.drawText (hoverText (f, level), box, juce::Justification::centred, true);
+}
+
+void SpectrumPainter::drawPianoToggle (juce::Graphics& g, int, int h, bool shown)
+{
+    pianoToggleBounds = { 8.0f, (float) h - 22.0f, 26.0f, 15.0f };
+    const auto r = pianoToggleBounds;
+    g.setColour (shown ? CurrentTheme::accent.withAlpha ((juce::uint8) 0x33) : CurrentTheme::panel.brighter (0.04f));
+    g.fillRoundedRectangle (r, 2.5f);
+
+    const auto edge = shown ? CurrentTheme::accent : CurrentTheme::dim;
+    g.setColour (edge.withAlpha ((juce::uint8) 0xe6));
+    g.drawRoundedRectangle (r.reduced (0.5f), 2.5f, 1.0f);
+    g.setColour (edge);
+    for (float t : { 0.33f, 0.66f })
+        g.fillRect (juce::Rectangle<float> (r.getX() + 26.0f * t - 1.0f, r.getY() + 2.0f, 2.0f, 15.0f * 0.55f));
+}

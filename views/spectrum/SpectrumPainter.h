@@ -1,0 +1,107 @@
+#pragma once
+
+#include "views/style/CurrentTheme.h"
+
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "views/spectrum/ReferenceCurve.h"
+#include "views/spectrum/SpectrumDisplayMaths.h"
+
+// What one spectrum paint draws: prepared by the view's update(), only read here.
+struct SpectrumFrame
+{
+    const std::vector<float>* smoothedDb = nullptr; // one level per bin, dB, untilted
+    const std::vector<float>* historyDb = nullptr;
+    int fftSize = 0;
+    double sampleRate = 48000.0;
+
+    float fMin = 20.0f, fMax = 20000.0f;
+    float displayBottom = -90.0f;
+    float currentTilt = 0.0f;
+
+    int bands = 0;          // 0: curve, else that many bars
+    bool colouring = true;  // accent ramp by frequency, else the flat colour
+    bool historyOn = false;
+    bool pianoShown = false;
+    bool compact = false;
+    float hoverX = -1.0f;   // view x of the pointer; negative: no readout
+
+    const ReferenceCurve* reference = nullptr; // drawn when valid
+    bool showReferenceDiff = false;
+};
+
+// Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
+// hover readout. The card with the grid is rendered once per size, range and colours and then blitted;
+// so is the card with the curve's fill or the bars over the whole plot, blitted through their outline.
+// Message thread only.
+class SpectrumPainter
+{
+public:
+    // Content area below the title and above the frequency labels, and the plot right of the dB labels.
+    static juce::Rectangle<int> contentArea (int width, int height) noexcept;
+    static juce::Rectangle<float> plotArea (int width, int height) noexcept;
+
+    void paintSpectrum (juce::Graphics& g, int width, int height, const SpectrumFrame& frame);
+
+    // The card alone, for the spectrogram mode (cached like the spectrum's card).
+    void paintCard (juce::Graphics& g, int width, int height, const juce::String& title);
+
+    // Where the last paint drew the piano toggle; empty when it did not.
+    juce::Rectangle<float> pianoToggleBounds;
+
+    // Tests compare the cached drawing with direct drawing; false draws every layer directly.
+    bool useLayers = true;
+
+private:
+    using ThemeKey = CurrentTheme::Snapshot;
+
+    struct LayerKey
+    {
+        int width = -1, height = -1;
+        float fMin = 0, fMax = 0, displayBottom = 0;
+        bool grid = false;
+        juce::String title;
+        ThemeKey theme;
+        int fill = -1;            // fill layer: curve 1 by frequency, 0 flat; bars 3 by frequency, 2 flat
+        juce::uint32 flat = 0;
+        int bands = 0;
+        bool operator== (const LayerKey& o) const noexcept;
+    };
+
+    void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
+    void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
+
+    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
+                   bool settled);
+    void renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
+    // Horizontal extent of bar b of n, gap included.
+    static juce::Range<float> barSpan (const SpectrumPlotMapping& plot, int band, int numBands) noexcept;
+    void drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHoveredKey (juce::Graphics& g, const SpectrumPlotMapping& plot, float hoverX);
+    void drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    static void drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
+
+    // Columns of levels (curve or history) into path; false when no column is drawn.
+    bool buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+
+    // The panel with its transparent rounded corners, and opaque copies of it without and with the
+    // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).
+    juce::Image cardLayer, panelOpaque, gridOpaque;
+    // The card with the curve's fill over the whole plot: blitted through the fill path, so the area
+    // under the curve is a row copy instead of a per-pixel gradient blend.
+    juce::Image fillLayer;
+    LayerKey cardKey, panelKey, fillKey, previousKey;
+
+    std::vector<float> columns, scratch;
+    std::vector<juce::Rectangle<float>> bars;
+    juce::Path path, fillPath;
+};
