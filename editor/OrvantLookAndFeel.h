@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The program's look for every framework widget and window: theme colours and a flat, rounded style.
+// Two colour routes: applyThemeColours copies the live colours into the framework's colour table (read
+// by stock widgets, menus, tooltips, dialogs), while the drawing overrides read CurrentTheme each time
+// they paint and so follow every step of a theme cross-fade at once. Message thread only.
+class OrvantLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    // Copies CurrentTheme into twenty of the framework's colour ids.
+    void applyThemeColours();
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                           juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
+                                   juce::Image& cachedImage) override;
+};
