@@ -1,0 +1,158 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "editor/OrvantLookAndFeel.h"
+#include "editor/widgets/GearButton.h"
+#include "editor/widgets/SegmentControl.h"
+#include "editor/widgets/SplitterBar.h"
+#include "engine/OrvantAudioProcessor.h"
+#include "engine/PresetManager.h"
+#include "views/goniometer/GoniometerComponent.h"
+#include "views/meter/MeterComponent.h"
+#include "views/scope/ScopeComponent.h"
+#include "views/spectrum/SpectrumComponent.h"
+#include "views/style/ThemePalette.h"
+
+class SettingsPanel;
+class SettingsTabs;
+
+// The product's window: a painted header with its controls above the five views and four splitters,
+// or a thin compact strip. One frame tick per display refresh drives the views, the theme cross-fade
+// and the channel selector's glide. Message thread only.
+//
+// Members are declared in construction order: attachments after the controls they bind (so they go
+// first), views after the look-and-feel they draw with. Tests and the renderer reach the children
+// directly.
+class OrvantAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::ChangeListener
+{
+public:
+    explicit OrvantAudioProcessorEditor (OrvantAudioProcessor&);
+    ~OrvantAudioProcessorEditor() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // --- header actions ------------------------------------------------------------------------
+    void compactButtonClicked();
+    void showHelp();
+    void resetButtonClicked();
+    void systemButtonClicked();
+    void channelSegmentChanged (int index);
+
+    // --- layout and window modes ---------------------------------------------------------------
+    void setCompactMode (bool on);
+    void applyWindowMode();
+    void layoutCompactStrip();
+    void meterSplitterDragged (int delta);
+    void rowSplitterDragged (int delta);
+    void scopeSplitterDragged (int delta);
+    void spectrogramSplitterDragged (int delta);
+
+    // --- frame tick ----------------------------------------------------------------------------
+    void frameTick();
+    void updateChannelSegment();
+    void updateLogo();
+
+    // --- settings call-out and pages -----------------------------------------------------------
+    void showSettings();
+    std::unique_ptr<SettingsPanel> createSpectrumPage();
+    std::unique_ptr<SettingsPanel> createScopePage();
+    std::unique_ptr<SettingsPanel> createGonioPage();
+    std::unique_ptr<SettingsPanel> createLevelsPage();
+    std::unique_ptr<SettingsPanel> createMainPage();
+    void captureReference();
+    void clearReference();
+    void showColourPicker();
+    void requestLoudnessReset();
+    void presetButtonClicked();
+    void toggleSystemAudio();
+
+    // --- presets -------------------------------------------------------------------------------
+    void refreshPresetBox();
+    void presetBoxChanged();
+    void saveDialogFinished (int result, juce::AlertWindow& dialog);
+    void showPresetMenu();
+    void presetMenuFinished (int result);
+
+    // Milliseconds for the frame tick's gate; tests replace it.
+    std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
+    // --- members, in construction order --------------------------------------------------------
+    OrvantAudioProcessor& audioProcessor;
+    OrvantLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Drawable> logo;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+    int lastThemeIndex = -1;
+    ThemePalette fadeFrom {};
+    float fadeProgress = 1.0f;
+    std::unique_ptr<juce::VBlankAttachment> vblank;
+    double lastTickMs = 0.0;
+    SpectrumComponent spectrum;
+    SpectrumComponent spectrogramView;
+    ScopeComponent scope;
+    GoniometerComponent goniometer;
+    MeterComponent meter;
+    PresetManager presetManager;
+    juce::ComboBox presetBox;
+    GearButton gearButton;
+    juce::TextButton helpButton { "?" };
+    SegmentControl channelSegments;
+    juce::Label presetsLabel;
+    juce::Label focusLabel;
+    juce::TextButton resetButton;
+    juce::Slider inGainKnob;
+    juce::Slider outGainKnob;
+    juce::Label inLabel;
+    juce::Label outLabel;
+    juce::TextButton dimButton { "DIM" };
+    juce::TextButton systemButton { "SYSTEM" };
+    juce::ComboBox focusBox;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> focusAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inGainAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> outGainAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> dimAttachment;
+    juce::Component::SafePointer<juce::ColourSelector> colourSelector;
+    juce::Component::SafePointer<juce::CallOutBox> settingsCallOut;
+    juce::Component::SafePointer<juce::CallOutBox> colourCallOut;
+    SplitterBar rowSplitter { 0 };
+    SplitterBar scopeSplitter { 1 };
+    SplitterBar meterSplitter { 1 };
+    SplitterBar spectrogramSplitter { 1 };
+    float fracSpec = 0.56f;
+    float fracScope = 0.6f;
+    float fracSg = 0.5f;
+    int meterWidth = 264;
+    int rowDragRef = 1;
+    int scopeDragRef = 1;
+    int spectrogramDragRef = 1;
+    juce::TextButton compactButton { "MINI" };
+    bool compact = false;
+    bool lastSpectrogram = false;
+    bool lastSgSplit = false;
+    juce::Rectangle<int> gripArea;
+    bool dragging = false;
+    int dragStartWindowY = 0;
+    int dragStartMouseY = 0;
+
+    // The tabs inside the open settings call-out, torn down synchronously by the destructor: the
+    // call-out itself goes only later, and its page's attachments must not outlive the processor.
+    juce::Component::SafePointer<SettingsTabs> settingsTabs;
+    // Set while a window-mode change is posted and not yet applied: the full-mode size is not
+    // recorded meanwhile.
+    bool windowModePending = false;
+
+private:
+    void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);
+    void addHeaderCaption (juce::Label&, const juce::String& text);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantAudioProcessorEditor)
+};
