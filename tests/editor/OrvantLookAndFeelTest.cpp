@@ -388,3 +388,25 @@ TEST_F (LookAndFeelTest, ComboBoxFrameArrowAndFont)
     EXPECT_FLOAT_EQ (font.getHeight(), 13.0f);
     EXPECT_FALSE (font.isBold());
 }
+
+TEST_F (LookAndFeelTest, BarSliderMadeWhileInstalledAsDefaultHidesItsTextBox)
+{
+    // The settings rows build their sliders inside a call-out, outside the editor's hierarchy: there the
+    // look-and-feel reaches them only as the process-wide default, which the editor installs.
+    struct AsDefault
+    {
+        explicit AsDefault (juce::LookAndFeel& l) { juce::LookAndFeel::setDefaultLookAndFeel (&l); }
+        ~AsDefault() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    } asDefault (lf);
+    {
+        juce::Slider slider;
+        slider.setSliderStyle (juce::Slider::LinearBar);
+        juce::Label* box = nullptr;
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                box = label;
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (box->findColour (juce::Label::textColourId).isTransparent());
+        EXPECT_TRUE (box->findColour (juce::Label::outlineColourId).isTransparent());
+    }
+}
