@@ -243,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P (
 
 namespace
 {
+// The framework's value box: the slider's only label child.
+juce::Label* sliderTextBox (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
 struct BarSlider
 {
     explicit BarSlider (OrvantLookAndFeel& lf, double value)
@@ -257,13 +266,7 @@ struct BarSlider
     }
     ~BarSlider() { slider.setLookAndFeel (nullptr); }
 
-    juce::Label* textBox()
-    {
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label;
-        return nullptr;
-    }
+    juce::Label* textBox() { return sliderTextBox (slider); }
 
     juce::Slider slider;
 };
@@ -317,10 +320,7 @@ TEST_F (LookAndFeelTest, OtherSlidersKeepTheFrameworkTextBox)
     juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow);
     knob.setLookAndFeel (&lf);
     knob.setSliderStyle (juce::Slider::Rotary);
-    juce::Label* box = nullptr;
-    for (auto* child : knob.getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            box = label;
+    auto* box = sliderTextBox (knob);
     ASSERT_NE (box, nullptr);
     EXPECT_FALSE (box->findColour (juce::Label::textColourId).isTransparent());
     knob.setLookAndFeel (nullptr);
@@ -401,10 +401,7 @@ TEST_F (LookAndFeelTest, BarSliderMadeWhileInstalledAsDefaultHidesItsTextBox)
     {
         juce::Slider slider;
         slider.setSliderStyle (juce::Slider::LinearBar);
-        juce::Label* box = nullptr;
-        for (auto* child : slider.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                box = label;
+        auto* box = sliderTextBox (slider);
         ASSERT_NE (box, nullptr);
         EXPECT_TRUE (box->findColour (juce::Label::textColourId).isTransparent());
         EXPECT_TRUE (box->findColour (juce::Label::outlineColourId).isTransparent());
