@@ -7,7 +7,8 @@
 #include "views/style/CurrentTheme.h"
 
 // Pop-up content as it sits in its call-out: on the call-out's panel colour, with the program's
-// look-and-feel and its theme colours. The content is built after the look-and-feel is in place.
+// look-and-feel and its theme colours. A call-out is a window of its own, so, as in the editor, the
+// look-and-feel is also the default: settings pages are built before they join any parent.
 template <typename Content>
 struct CallOutBackdrop : RenderTarget, juce::Component
 {
@@ -17,6 +18,7 @@ struct CallOutBackdrop : RenderTarget, juce::Component
     explicit CallOutBackdrop (Make&& make)
     {
         lookAndFeel.applyThemeColours();
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         setLookAndFeel (&lookAndFeel);
         content = make();
         addAndMakeVisible (*content);
@@ -26,6 +28,7 @@ struct CallOutBackdrop : RenderTarget, juce::Component
     {
         content.reset();
         setLookAndFeel (nullptr);
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     juce::Component& component() override { return *this; }
