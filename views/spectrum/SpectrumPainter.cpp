@@ -307,8 +307,7 @@ bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const S
 {
     const int count = std::max (1, (int) plot.width);
     columns.resize ((size_t) count);
-    buildSpectrumColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns);
-    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
+    buildCurveColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
 
     path.clear();
     path.preallocateSpace (3 * count + 8);
