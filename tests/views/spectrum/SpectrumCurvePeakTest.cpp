@@ -4,6 +4,8 @@
 #include "views/spectrum/SpectrumDisplayMaths.h"
 #include "views/spectrum/SpectrumPainter.h"
 
+#include <limits>
+
 namespace
 {
 constexpr int viewH = 329;
@@ -176,5 +178,44 @@ TEST_F (SpectrumCurvePixelTest, FullScaleSineReachesTheTopOfThePlot)
                           std::abs (p.getBlue() - q.getBlue()) });
     }
     EXPECT_GT (lit, 40) << "the curve passes 3 dB below full scale at the tone";
+}
+} // namespace
+
+namespace
+{
+// Pink noise against the "Pink" reference: the difference comes from the curve's own columns, so it is
+// the gap between the drawn curve and the drawn reference, and moves smoothly from column to column.
+TEST_F (SpectrumViewTest, ReferenceDifferenceFollowsTheCurvesColumns)
+{
+    setPlain (processor, ParamIds::specRefFactory, 1.0f);
+    feed (pink (-12.0f, 5), 200);
+    const auto& ref = view.getReference();
+    ASSERT_TRUE (ref.valid);
+
+    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
+                                     view.getMaxFrequency(), view.getDisplayBottom() };
+    const float tilt = view.getCurrentTilt();
+    std::vector<float> cols ((size_t) plot.width), scratch;
+    buildCurveColumns (view.getSmoothedDb(), rate / view.getFftSize(), tilt, plot, cols, scratch);
+    const float offset = SpectrumPainter::referenceOffset (cols, plot, tilt, ref);
+
+    float previous = std::numeric_limits<float>::quiet_NaN(), largestStep = 0.0f, lo = 1000.0f, hi = -1000.0f;
+    for (int n = 0; n < (int) cols.size(); ++n)
+    {
+        const float d = SpectrumPainter::referenceDifference (cols, n, plot, tilt, ref, offset);
+        if (std::isnan (d))
+            continue;
+        const float f = plot.xToFrequency (plot.x0 + (float) n);
+        // The gap between the curve and the reference as drawn (both tilted).
+        EXPECT_NEAR (d, cols[(size_t) n] - (ref.valueAt (f) + offset + tiltedLevel (0.0f, f, tilt)), 1e-3f);
+        if (f >= 1000.0f && ! std::isnan (previous))
+            largestStep = std::max (largestStep, std::abs (d - previous));
+        if (f >= 50.0f && f <= 15000.0f)
+            lo = std::min (lo, d), hi = std::max (hi, d);
+        previous = d;
+    }
+    EXPECT_LT (largestStep, 1.5f) << "no bin-by-bin swings where columns hold many bins";
+    RecordProperty ("differenceRange", (std::to_string (lo) + " .. " + std::to_string (hi)).c_str());
 }
 } // namespace
