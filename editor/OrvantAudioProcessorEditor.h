@@ -75,13 +75,24 @@ public:
     void requestLoudnessReset();
     void presetButtonClicked();
     void toggleSystemAudio();
+    // Lights the header SYSTEM button exactly while system audio runs (a restored state may stop it).
+    void syncSystemButton();
+    // A call-out at the gear, a window of its own drawn with this editor's look-and-feel.
+    juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content);
+    // Hands every pop-up window still drawn with this editor's look-and-feel back to the process
+    // default; for the destructor, before the look-and-feel goes.
+    void releasePopupLookAndFeel();
 
     // --- presets -------------------------------------------------------------------------------
     void refreshPresetBox();
     void presetBoxChanged();
     void saveDialogFinished (int result, juce::AlertWindow& dialog);
+    void showSaveDialog();
     void showPresetMenu();
     void presetMenuFinished (int result);
+    // Result callbacks of the dialog and the menu: they may run after the editor is gone.
+    static void onSaveDialogResult (SafePointer<OrvantAudioProcessorEditor>, juce::AlertWindow&, int result);
+    static void onPresetMenuResult (SafePointer<OrvantAudioProcessorEditor>, int result);
 
     // Milliseconds for the frame tick's gate; tests replace it.
     std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
@@ -149,6 +160,8 @@ public:
     // Set while a window-mode change is posted and not yet applied: the full-mode size is not
     // recorded meanwhile.
     bool windowModePending = false;
+    // The save dialog last opened; it deletes itself when answered.
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
 private:
     void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);

@@ -57,9 +57,17 @@ const FactoryPreset factoryPresets[] = {
 PresetManager::PresetManager (OrvantAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
     : PresetManager (p,
                      state,
-                     juce::File::getSpecialLocation (juce::File::currentExecutableFile),
-                     juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
+                     locationOverride() ? locationOverride()->moduleFile
+                                        : juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                     locationOverride() ? locationOverride()->userDataRoot
+                                        : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
 {
+}
+
+std::optional<PresetManager::Locations>& PresetManager::locationOverride()
+{
+    static std::optional<Locations> locations;
+    return locations;
 }
 
 PresetManager::PresetManager (OrvantAudioProcessor& p,

@@ -1,0 +1,468 @@
+// The five settings pages: their rows, bindings, sizes and button effects.
+#include "PagesTestSupport.h"
+
+#include "editor/settings/SettingsTabs.h"
+#include "editor/widgets/ToggleSwitch.h"
+#include "views/style/CurrentTheme.h"
+
+namespace
+{
+enum class Kind
+{
+    toggle,
+    slider,
+    choice,
+    button,
+    section
+};
+
+struct RowSpec
+{
+    Kind kind;
+    const char* label;
+    const char* target; // parameter id, button text or section title
+    std::vector<const char*> items {};
+};
+
+const std::vector<const char*> maps { "Classic", "Magma", "Ice", "Fire", "Aurora", "Mono" };
+
+const std::vector<RowSpec> specRows {
+    { Kind::toggle, "Spectrogram", "spectrogram" },
+    { Kind::toggle, "Side by side", "sgSplit" },
+    { Kind::slider, "Tilt dB/oct", "tilt" },
+    { Kind::section, "SPECTRUM", "" },
+    { Kind::choice, "FFT Size", "fftSize", { "512", "1024", "2048", "4096", "8192", "16384", "32768" } },
+    { Kind::slider, "Range dB", "specRange" },
+    { Kind::slider, "Smoothing", "specSmooth" },
+    { Kind::slider, "Bands (0=line)", "specBands" },
+    { Kind::toggle, "Freq color", "specFreqColor" },
+    { Kind::toggle, "History line", "specHistory" },
+    { Kind::choice, "Reference", "specRefFactory", { "Off", "Pink", "Natural", "Master" } },
+    { Kind::toggle, "Ref difference", "specRefDiff" },
+    { Kind::button, "Capture ref", "Capture" },
+    { Kind::button, "Clear ref", "Clear" },
+    { Kind::section, "SPECTROGRAM", "" },
+    { Kind::choice, "Scale", "sgScale", { "Log", "Linear", "Mel" } },
+    { Kind::choice, "Color", "sgColour", maps },
+    { Kind::slider, "Floor dB", "sgFloor" },
+    { Kind::slider, "Bias low/high", "sgBias" },
+    { Kind::toggle, "Freeze", "sgFreeze" },
+};
+
+const std::vector<RowSpec> scopeRows {
+    { Kind::slider, "Time (ms)", "scopeMs" },
+    { Kind::slider, "Zoom", "scopeZoom" },
+    { Kind::choice, "Color", "scopeColorMode", { "Static", "Multi-Band", "Color Map", "Spectral" } },
+    { Kind::choice, "Map", "scopeColorMap", maps },
+    { Kind::slider, "Brightness", "scopeBright" },
+    { Kind::slider, "Anti-flicker", "scopeAntiFlicker" },
+    { Kind::toggle, "Mirror", "scopeMirror" },
+    { Kind::toggle, "Peak history", "scopePeakHist" },
+    { Kind::toggle, "Free scroll", "scopeFree" },
+    { Kind::toggle, "Freeze", "scopeFreeze" },
+};
+
+const std::vector<RowSpec> gonioRows {
+    { Kind::choice, "Mode", "gonioMode", { "Lissajous", "Polar Sample", "Polar Level" } },
+    { Kind::slider, "Gain", "gonioGain" },
+    { Kind::slider, "Persistence", "gonioPersist" },
+    { Kind::toggle, "Guides", "gonioGuides" },
+    { Kind::toggle, "Normalize", "gonioNormalize" },
+    { Kind::slider, "Dot Size", "gonioDotSize" },
+    { Kind::choice, "Detection", "gonioDetect", { "Peak", "RMS", "Envelope" } },
+};
+
+const std::vector<RowSpec> levelsRows {
+    { Kind::choice, "Scale", "meterScale", { "Normal", "K-20", "K-14", "K-12" } },
+    { Kind::slider, "Speed (fast > slow)", "meterSpeed" },
+    { Kind::slider, "VU 0dB ref", "vuRef" },
+};
+
+const std::vector<RowSpec> mainRows {
+    { Kind::choice, "Theme", "theme", { "Modern RGB", "Neon", "Retro", "Mono", "Vintage", "Light" } },
+    { Kind::toggle, "Flat color", "staticColor" },
+    { Kind::button, "Flat color pick", "Pick..." },
+    { Kind::slider, "Dim amount (dB)", "dimAmount" },
+};
+
+std::vector<RowSpec> mainCompactRows (bool standalone)
+{
+    auto rows = mainRows;
+    const std::vector<RowSpec> header {
+        { Kind::section, "HEADER CONTROLS", "" },
+        { Kind::slider, "Input gain", "inputGain" },
+        { Kind::slider, "Output gain", "outputGain" },
+        { Kind::toggle, "Dim", "dim" },
+        { Kind::choice, "Focus area", "focus", { "Full", "Low", "Mid", "High" } },
+        { Kind::choice, "Channel", "channelMode", { "Stereo", "Mid", "Side", "Left", "Right" } },
+        { Kind::choice, "Target", "loudTarget",
+          { "Off", "Spotify", "YouTube", "Apple Music", "Tidal", "Amazon", "Deezer", "Club / DJ", "EBU R128",
+            "ATSC A/85" } },
+        { Kind::button, "Loudness stats", "Reset" },
+        { Kind::button, "Preset", "Default" },
+    };
+    rows.insert (rows.end(), header.begin(), header.end());
+    if (standalone)
+        rows.push_back ({ Kind::button, "System audio", "Turn on" });
+    return rows;
+}
+
+struct PageCase
+{
+    const char* name;
+    std::unique_ptr<SettingsPanel> (OrvantAudioProcessorEditor::*build)();
+    bool compact;
+    bool standalone;
+    std::vector<RowSpec> rows;
+    int height;
+};
+
+const PageCase pageCases[] {
+    { "Spec", &OrvantAudioProcessorEditor::createSpectrumPage, false, false, specRows, 696 },
+    { "Scope", &OrvantAudioProcessorEditor::createScopePage, false, false, scopeRows, 364 },
+    { "Gonio", &OrvantAudioProcessorEditor::createGonioPage, false, false, gonioRows, 262 },
+    { "Levels", &OrvantAudioProcessorEditor::createLevelsPage, false, false, levelsRows, 126 },
+    { "MainFull", &OrvantAudioProcessorEditor::createMainPage, false, false, mainRows, 160 },
+    { "MainFullStandalone", &OrvantAudioProcessorEditor::createMainPage, false, true, mainRows, 160 },
+    { "MainCompactStandalone", &OrvantAudioProcessorEditor::createMainPage, true, true, mainCompactRows (true), 496 },
+    { "MainCompactPlugin", &OrvantAudioProcessorEditor::createMainPage, true, false, mainCompactRows (false), 462 },
+};
+
+// Both directions of a row's binding: the parameter moves the control, the control moves the parameter.
+void checkBinding (OrvantAudioProcessor& p, const RowSpec& spec, juce::Component* control)
+{
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (spec.target));
+    ASSERT_NE (param, nullptr) << spec.target;
+    const auto range = param->getNormalisableRange();
+
+    switch (spec.kind)
+    {
+        case Kind::toggle:
+        {
+            auto* toggle = dynamic_cast<ToggleSwitch*> (control);
+            ASSERT_NE (toggle, nullptr);
+            EXPECT_TRUE (toggle->getClickingTogglesState());
+            setPlain (p, spec.target, 1.0f);
+            EXPECT_TRUE (toggle->getToggleState());
+            toggle->setToggleState (false, juce::sendNotificationSync);
+            EXPECT_EQ (plainValue (p, spec.target), 0.0f);
+            break;
+        }
+        case Kind::slider:
+        {
+            auto* slider = dynamic_cast<juce::Slider*> (control);
+            ASSERT_NE (slider, nullptr);
+            EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearBar);
+            const float a = range.snapToLegalValue (range.convertFrom0to1 (0.25f));
+            const float b = range.snapToLegalValue (range.convertFrom0to1 (0.75f));
+            setPlain (p, spec.target, a);
+            EXPECT_NEAR (slider->getValue(), a, 1e-3 * (range.end - range.start));
+            slider->setValue (b, juce::sendNotificationSync);
+            EXPECT_NEAR (plainValue (p, spec.target), b, 1e-3 * (range.end - range.start));
+            break;
+        }
+        case Kind::choice:
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (control);
+            ASSERT_NE (box, nullptr);
+            ASSERT_EQ (box->getNumItems(), (int) spec.items.size());
+            for (int i = 0; i < box->getNumItems(); ++i)
+            {
+                EXPECT_EQ (box->getItemId (i), i + 1);
+                EXPECT_EQ (box->getItemText (i), juce::String (spec.items[(size_t) i]));
+            }
+            const int last = (int) spec.items.size() - 1;
+            EXPECT_EQ ((int) range.end, last) << "one item per choice";
+            setPlain (p, spec.target, (float) last);
+            EXPECT_EQ (box->getSelectedId(), last + 1);
+            box->setSelectedId (1, juce::sendNotificationSync);
+            EXPECT_EQ (plainValue (p, spec.target), 0.0f);
+            break;
+        }
+        case Kind::button:
+        case Kind::section:
+            break;
+    }
+}
+
+class SettingsPageRows : public ::testing::TestWithParam<PageCase>
+{
+};
+
+TEST_P (SettingsPageRows, RowsInOrderBoundBothWaysAndPageHeight)
+{
+    const auto& pc = GetParam();
+    ScopedCaptureFactory idle;
+    ScopedWrapperType wrapper (pc.standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                             : juce::AudioProcessor::wrapperType_VST3);
+    ScopedPresetFolder folder;
+    OrvantAudioProcessor processor;
+    processor.setSystemAudioEnabled (false);
+    {
+        OrvantAudioProcessorEditor editor (processor);
+        editor.compact = pc.compact;
+        auto page = (editor.*pc.build)();
+        ASSERT_NE (page, nullptr);
+
+        EXPECT_EQ (page->getWidth(), 272);
+        EXPECT_EQ (page->getHeight(), pc.height);
+
+        const auto& rows = page->getRows();
+        ASSERT_EQ (rows.size(), (int) pc.rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+        {
+            const auto& spec = pc.rows[(size_t) i];
+            auto* row = rows[i];
+            SCOPED_TRACE (juce::String (i + 1) + " " + spec.label);
+            ASSERT_NE (row->label, nullptr);
+            EXPECT_EQ (row->label->getText(), juce::String (spec.label));
+            EXPECT_EQ (row->isSection, spec.kind == Kind::section);
+            EXPECT_EQ (row->isToggle, spec.kind == Kind::toggle);
+            if (spec.kind == Kind::section)
+                EXPECT_EQ (row->control, nullptr);
+            else if (spec.kind == Kind::button)
+            {
+                auto* button = dynamic_cast<juce::TextButton*> (row->control.get());
+                ASSERT_NE (button, nullptr);
+                EXPECT_EQ (button->getButtonText(), juce::String (spec.target));
+            }
+            else
+                checkBinding (processor, spec, row->control.get());
+        }
+    }
+    pumpMessages (10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Pages, SettingsPageRows, ::testing::ValuesIn (pageCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+class StandalonePages : public EditorTest
+{
+protected:
+    StandalonePages() : EditorTest (juce::AudioProcessor::wrapperType_Standalone) {}
+
+    std::unique_ptr<SettingsPanel> compactMainPage()
+    {
+        editor->compact = true;
+        return editor->createMainPage();
+    }
+};
+
+TEST_F (StandalonePages, ButtonTextsAreThoseOfTheMomentThePageWasBuilt)
+{
+    openEditor();
+    processor->setSystemAudioEnabled (true);
+    editor->presetManager.setCurrentPresetName ("Before");
+    auto page = compactMainPage();
+
+    processor->setSystemAudioEnabled (false);
+    editor->presetManager.setCurrentPresetName ("After");
+    EXPECT_EQ (findButtonRow (*page, "System audio")->getButtonText(), "Turn off");
+    EXPECT_EQ (findButtonRow (*page, "Preset")->getButtonText(), "Before");
+
+    auto rebuilt = compactMainPage();
+    EXPECT_EQ (findButtonRow (*rebuilt, "System audio")->getButtonText(), "Turn on");
+    EXPECT_EQ (findButtonRow (*rebuilt, "Preset")->getButtonText(), "After");
+}
+
+TEST_F (StandalonePages, TurnOffStopsCaptureAndUnlightsTheHiddenSystemButton)
+{
+    openEditor();
+    processor->setSystemAudioEnabled (true);
+    editor->systemButton.setToggleState (true, juce::dontSendNotification);
+    auto page = compactMainPage();
+    auto* button = findButtonRow (*page, "System audio");
+    ASSERT_NE (button, nullptr);
+
+    click (*button);
+    EXPECT_FALSE (processor->systemAudioActive);
+    EXPECT_FALSE (editor->systemButton.getToggleState());
+    EXPECT_EQ (button->getButtonText(), "Turn off") << "texts change only when the page is built again";
+
+    click (*button);
+    EXPECT_TRUE (processor->systemAudioActive);
+    EXPECT_TRUE (editor->systemButton.getToggleState());
+}
+
+TEST_F (StandalonePages, SystemButtonFollowsCaptureSwitchedOffBehindTheEditorsBack)
+{
+    openEditor();
+    processor->setSystemAudioEnabled (true);
+    editor->syncSystemButton();
+    EXPECT_TRUE (editor->systemButton.getToggleState());
+
+    // A host or shell restoring a state saved with system audio off.
+    processor->setSystemAudioEnabled (false);
+    editor->syncSystemButton();
+    EXPECT_FALSE (editor->systemButton.getToggleState());
+}
+
+TEST_F (StandalonePages, LoudnessResetClearsTheStatistics)
+{
+    openEditor();
+    auto& m = processor->loudnessMeter;
+    m.integratedLufs = -14.0f;
+    m.maxMomentaryLufs = -9.0f;
+    m.maxShortTermLufs = -11.0f;
+    m.truePeak = 0.9f;
+    m.loudnessRange = 6.0f;
+    m.momentaryLufs = -12.0f;
+
+    auto page = compactMainPage();
+    click (*findButtonRow (*page, "Loudness stats"));
+
+    EXPECT_EQ (m.integratedLufs.load(), -100.0f);
+    EXPECT_EQ (m.maxMomentaryLufs.load(), -100.0f);
+    EXPECT_EQ (m.maxShortTermLufs.load(), -100.0f);
+    EXPECT_EQ (m.truePeak.load(), 0.0f);
+    EXPECT_EQ (m.loudnessRange.load(), 0.0f);
+    EXPECT_EQ (m.momentaryLufs.load(), -12.0f) << "momentary loudness is not a statistic";
+    EXPECT_TRUE (m.resetRequested.load());
+}
+
+TEST_F (StandalonePages, PageButtonsDoNothingOnceTheEditorIsGone)
+{
+    openEditor();
+    processor->setSystemAudioEnabled (true);
+    auto spec = editor->createSpectrumPage();
+    auto main = compactMainPage();
+    setPlain (*processor, "specRefFactory", 2.0f);
+    processor->loudnessMeter.integratedLufs = -14.0f;
+
+    closeEditor();
+    for (const char* label : { "Capture ref", "Clear ref" })
+        click (*findButtonRow (*spec, label));
+    for (const char* label : { "Loudness stats", "Preset", "System audio" })
+        click (*findButtonRow (*main, label));
+
+    EXPECT_EQ (plainValue (*processor, "specRefFactory"), 2.0f);
+    EXPECT_EQ (processor->loudnessMeter.integratedLufs.load(), -14.0f);
+    EXPECT_TRUE (processor->systemAudioActive);
+}
+
+class PluginPages : public EditorTest
+{
+};
+
+TEST_F (PluginPages, ClearShowsReferenceOffOnTheSamePageAtOnce)
+{
+    openEditor();
+    setPlain (*processor, "specRefFactory", 1.0f);
+    auto page = editor->createSpectrumPage();
+    auto* reference = findChoiceRow (*page, "Reference");
+    ASSERT_NE (reference, nullptr);
+    EXPECT_EQ (reference->getText(), "Pink");
+
+    click (*findButtonRow (*page, "Clear ref"));
+    EXPECT_EQ (plainValue (*processor, "specRefFactory"), 0.0f);
+    EXPECT_EQ (reference->getText(), "Off");
+}
+
+TEST_F (PluginPages, CaptureTakesTheCurrentSpectrumAsReference)
+{
+    openEditor();
+    auto page = editor->createSpectrumPage();
+    click (*findButtonRow (*page, "Capture ref"));
+    EXPECT_TRUE (editor->spectrum.getReference().valid);
+    EXPECT_EQ (editor->spectrum.getReference().name, "Captured");
+
+    click (*findButtonRow (*page, "Clear ref"));
+    EXPECT_FALSE (editor->spectrum.getReference().valid);
+}
+
+// --- the call-outs themselves: windows of their own --------------------------------------------------
+
+class SettingsCallOutOnScreen : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_DISPLAY();
+        openEditor();
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+        editor->setTopLeftPosition (100, 200);
+    }
+};
+
+TEST_F (SettingsCallOutOnScreen, GearOpensTheTabsWithTheSpectrumPageAtTheGear)
+{
+    editor->showSettings();
+    ASSERT_NE (editor->settingsCallOut, nullptr);
+    ASSERT_NE (editor->settingsTabs, nullptr);
+    EXPECT_EQ (editor->settingsTabs->getParentComponent(), editor->settingsCallOut.getComponent());
+    EXPECT_EQ (editor->settingsTabs->getWidth(), 320);
+    EXPECT_EQ (editor->settingsTabs->getHeight(), 734);
+    EXPECT_TRUE (editor->settingsCallOut->isOnDesktop());
+    EXPECT_EQ (&editor->settingsCallOut->getLookAndFeel(), &editor->lookAndFeel);
+
+    const auto gear = editor->localAreaToGlobal (editor->gearButton.getBounds());
+    const auto box = editor->settingsCallOut->getScreenBounds();
+    EXPECT_TRUE (box.expanded (2).intersects (gear) || box.getCentreX() == gear.getCentreX())
+        << box.toString() << " vs gear " << gear.toString();
+
+    for (int tab = 0; tab < 5; ++tab)
+    {
+        editor->settingsTabs->selectTab (tab);
+        const auto display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (gear)->userArea;
+        EXPECT_TRUE (display.contains (editor->settingsCallOut->getScreenBounds())) << tab;
+    }
+}
+
+TEST_F (SettingsCallOutOnScreen, PickOpensTheColourSelectorInItsOwnCallOut)
+{
+    CurrentTheme::flat = juce::Colour (0xff336699);
+    editor->showSettings();
+    editor->settingsTabs->selectTab (4);
+    click (*findButtonRow (*editor->settingsTabs->getPage(), "Flat color pick"));
+
+    ASSERT_NE (editor->colourSelector, nullptr);
+    ASSERT_NE (editor->colourCallOut, nullptr);
+    EXPECT_NE (editor->colourCallOut.getComponent(), editor->settingsCallOut.getComponent());
+    EXPECT_NE (editor->settingsCallOut, nullptr) << "the settings stay open";
+    EXPECT_EQ (editor->colourSelector->getParentComponent(), editor->colourCallOut.getComponent());
+    EXPECT_EQ (editor->colourSelector->getWidth(), 240);
+    EXPECT_EQ (editor->colourSelector->getHeight(), 300);
+    EXPECT_EQ (editor->colourSelector->getCurrentColour(), juce::Colour (0xff336699));
+    EXPECT_EQ (&editor->colourCallOut->getLookAndFeel(), &editor->lookAndFeel);
+    CurrentTheme::reset();
+}
+
+TEST_F (SettingsCallOutOnScreen, ChoosingAThemeFadesWhileTheCallOutStaysOpen)
+{
+    double now = 1000.0;
+    editor->tickClock = [&now] { return now; };
+    for (int i = 0; i < 12; ++i, now += 10.0)
+        editor->frameTick(); // the opening fade, from the theme to itself
+    const auto before = CurrentTheme::background;
+
+    editor->showSettings();
+    editor->settingsTabs->selectTab (4);
+    auto* theme = findChoiceRow (*editor->settingsTabs->getPage(), "Theme");
+    ASSERT_NE (theme, nullptr);
+    theme->setSelectedId (2, juce::sendNotificationSync); // "Neon"
+    EXPECT_EQ (plainValue (*processor, "theme"), 1.0f);
+
+    now += 10.0;
+    editor->frameTick();
+    EXPECT_NEAR (editor->fadeProgress, 0.12f, 1e-6f);
+    EXPECT_NE (CurrentTheme::background, before);
+    pumpMessages (30);
+    EXPECT_NE (editor->settingsCallOut, nullptr);
+    EXPECT_NE (editor->settingsTabs, nullptr);
+    CurrentTheme::reset();
+}
+
+TEST_F (SettingsCallOutOnScreen, ClosingTheEditorDismissesTheCallOutsAndFreesTheLookAndFeel)
+{
+    editor->showSettings();
+    editor->settingsTabs->selectTab (4);
+    click (*findButtonRow (*editor->settingsTabs->getPage(), "Flat color pick"));
+    juce::Component::SafePointer<juce::CallOutBox> settings (editor->settingsCallOut), colour (editor->colourCallOut);
+
+    closeEditor();
+    pumpMessages (60);
+    EXPECT_EQ (settings, nullptr);
+    EXPECT_EQ (colour, nullptr);
+}
+} // namespace
