@@ -94,6 +94,11 @@ public:
     static void onSaveDialogResult (SafePointer<OrvantAudioProcessorEditor>, juce::AlertWindow&, int result);
     static void onPresetMenuResult (SafePointer<OrvantAudioProcessorEditor>, int result);
 
+    // Full-mode size limits and the meter column's width limits, pixels.
+    static constexpr int minFullWidth = 1200, minFullHeight = 620, maxFullWidth = 3200, maxFullHeight = 2000;
+    static constexpr int minMeterWidth = 150, maxMeterWidth = 480;
+    static constexpr int stripHeight = 160;
+
     // Milliseconds for the frame tick's gate; tests replace it.
     std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
@@ -164,6 +169,8 @@ public:
     juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
 private:
+    float paramValue (const char* id) const; // plain value, 0 for an unknown id
+    static const char* compactButtonTooltip (bool compactOn);
     void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);
     void addHeaderCaption (juce::Label&, const juce::String& text);
 

@@ -20,9 +20,26 @@ int fail (const juce::String& message, int code = 2)
     return code;
 }
 
-// Plain value of "id=value": a number, or on/off/true/false for switches.
+// The editor's layout values (read when the editor is built), as saved with the state.
+bool applyLayoutValue (OrvantAudioProcessor& p, const juce::String& id, const juce::String& text)
+{
+    const float v = text.getFloatValue();
+    if (id == StateKeys::uiW)             p.uiW = (int) v;
+    else if (id == StateKeys::uiH)        p.uiH = (int) v;
+    else if (id == StateKeys::uiMeterW)   p.uiMeterW = (int) v;
+    else if (id == StateKeys::uiFracSpec) p.uiFracSpec = v;
+    else if (id == StateKeys::uiFracScope) p.uiFracScope = v;
+    else if (id == StateKeys::uiFracSg)   p.uiFracSg = v;
+    else if (id == StateKeys::uiCompact)  p.uiCompact = (int) v;
+    else return false;
+    return true;
+}
+
+// Plain value of "id=value": a number, or on/off/true/false for switches; or a layout value.
 bool applySet (OrvantAudioProcessor& p, const juce::String& id, const juce::String& text, juce::String& error)
 {
+    if (applyLayoutValue (p, id, text))
+        return true;
     auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (id));
     if (param == nullptr)
     {
