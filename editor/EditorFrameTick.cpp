@@ -70,6 +70,8 @@ void OrvantAudioProcessorEditor::frameTick()
         || (paramValue (ParamIds::sgSplit) > 0.5f) != lastSgSplit)
         resized();
 
+    syncSystemButton();
+
     if (presetBox.getSelectedId() == 0)
     {
         const auto name = presetManager.getCurrentPresetName();

@@ -136,6 +136,7 @@ OrvantAudioProcessorEditor::~OrvantAudioProcessorEditor()
         colourCallOut->dismiss();
     if (colourSelector != nullptr)
         colourSelector->removeChangeListener (this);
+    releasePopupLookAndFeel();
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
