@@ -6,6 +6,7 @@
 
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "editor/settings/SettingsPanel.h"
+#include "settings/SettingsBindingCheck.h"
 #include "support/ProcessorFixture.h"
 
 namespace juce
@@ -98,11 +99,4 @@ inline juce::ComboBox* findChoiceRow (SettingsPanel& page, const juce::String& l
         if (row->label != nullptr && row->label->getText() == label)
             return dynamic_cast<juce::ComboBox*> (row->control.get());
     return nullptr;
-}
-
-// What a user's click does, including the framework's posted command message.
-inline void click (juce::Button& b)
-{
-    b.triggerClick();
-    pumpMessages (20);
 }

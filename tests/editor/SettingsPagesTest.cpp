@@ -7,30 +7,17 @@
 
 namespace
 {
-enum class Kind
-{
-    toggle,
-    slider,
-    choice,
-    button,
-    section
-};
+using settingscheck::click;
+using settingscheck::ExpectedRow;
+using settingscheck::Kind;
 
-struct RowSpec
-{
-    Kind kind;
-    const char* label;
-    const char* target; // parameter id, button text or section title
-    std::vector<const char*> items {};
-};
+const juce::StringArray maps { "Classic", "Magma", "Ice", "Fire", "Aurora", "Mono" };
 
-const std::vector<const char*> maps { "Classic", "Magma", "Ice", "Fire", "Aurora", "Mono" };
-
-const std::vector<RowSpec> specRows {
+const std::vector<ExpectedRow> specRows {
     { Kind::toggle, "Spectrogram", "spectrogram" },
     { Kind::toggle, "Side by side", "sgSplit" },
     { Kind::slider, "Tilt dB/oct", "tilt" },
-    { Kind::section, "SPECTRUM", "" },
+    { Kind::section, "Spectrum", "" },
     { Kind::choice, "FFT Size", "fftSize", { "512", "1024", "2048", "4096", "8192", "16384", "32768" } },
     { Kind::slider, "Range dB", "specRange" },
     { Kind::slider, "Smoothing", "specSmooth" },
@@ -41,7 +28,7 @@ const std::vector<RowSpec> specRows {
     { Kind::toggle, "Ref difference", "specRefDiff" },
     { Kind::button, "Capture ref", "Capture" },
     { Kind::button, "Clear ref", "Clear" },
-    { Kind::section, "SPECTROGRAM", "" },
+    { Kind::section, "Spectrogram", "" },
     { Kind::choice, "Scale", "sgScale", { "Log", "Linear", "Mel" } },
     { Kind::choice, "Color", "sgColour", maps },
     { Kind::slider, "Floor dB", "sgFloor" },
@@ -49,7 +36,7 @@ const std::vector<RowSpec> specRows {
     { Kind::toggle, "Freeze", "sgFreeze" },
 };
 
-const std::vector<RowSpec> scopeRows {
+const std::vector<ExpectedRow> scopeRows {
     { Kind::slider, "Time (ms)", "scopeMs" },
     { Kind::slider, "Zoom", "scopeZoom" },
     { Kind::choice, "Color", "scopeColorMode", { "Static", "Multi-Band", "Color Map", "Spectral" } },
@@ -62,7 +49,7 @@ const std::vector<RowSpec> scopeRows {
     { Kind::toggle, "Freeze", "scopeFreeze" },
 };
 
-const std::vector<RowSpec> gonioRows {
+const std::vector<ExpectedRow> gonioRows {
     { Kind::choice, "Mode", "gonioMode", { "Lissajous", "Polar Sample", "Polar Level" } },
     { Kind::slider, "Gain", "gonioGain" },
     { Kind::slider, "Persistence", "gonioPersist" },
@@ -72,24 +59,25 @@ const std::vector<RowSpec> gonioRows {
     { Kind::choice, "Detection", "gonioDetect", { "Peak", "RMS", "Envelope" } },
 };
 
-const std::vector<RowSpec> levelsRows {
+const std::vector<ExpectedRow> levelsRows {
     { Kind::choice, "Scale", "meterScale", { "Normal", "K-20", "K-14", "K-12" } },
     { Kind::slider, "Speed (fast > slow)", "meterSpeed" },
     { Kind::slider, "VU 0dB ref", "vuRef" },
 };
 
-const std::vector<RowSpec> mainRows {
-    { Kind::choice, "Theme", "theme", { "Modern RGB", "Neon", "Retro", "Mono", "Vintage", "Light" } },
-    { Kind::toggle, "Flat color", "staticColor" },
-    { Kind::button, "Flat color pick", "Pick..." },
-    { Kind::slider, "Dim amount (dB)", "dimAmount" },
-};
-
-std::vector<RowSpec> mainCompactRows (bool standalone)
+std::vector<ExpectedRow> mainRows (bool compact, bool standalone)
 {
-    auto rows = mainRows;
-    const std::vector<RowSpec> header {
-        { Kind::section, "HEADER CONTROLS", "" },
+    std::vector<ExpectedRow> rows {
+        { Kind::choice, "Theme", "theme", { "Modern RGB", "Neon", "Retro", "Mono", "Vintage", "Light" } },
+        { Kind::toggle, "Flat color", "staticColor" },
+        { Kind::button, "Flat color pick", "Pick..." },
+        { Kind::slider, "Dim amount (dB)", "dimAmount" },
+    };
+    if (! compact)
+        return rows;
+
+    const std::vector<ExpectedRow> header {
+        { Kind::section, "Header controls", "" },
         { Kind::slider, "Input gain", "inputGain" },
         { Kind::slider, "Output gain", "outputGain" },
         { Kind::toggle, "Dim", "dim" },
@@ -103,7 +91,7 @@ std::vector<RowSpec> mainCompactRows (bool standalone)
     };
     rows.insert (rows.end(), header.begin(), header.end());
     if (standalone)
-        rows.push_back ({ Kind::button, "System audio", "Turn on" });
+        rows.push_back ({ Kind::button, "System audio", "Turn off" });
     return rows;
 }
 
@@ -113,128 +101,80 @@ struct PageCase
     std::unique_ptr<SettingsPanel> (OrvantAudioProcessorEditor::*build)();
     bool compact;
     bool standalone;
-    std::vector<RowSpec> rows;
+    std::vector<ExpectedRow> rows;
     int height;
 };
 
-const PageCase pageCases[] {
-    { "Spec", &OrvantAudioProcessorEditor::createSpectrumPage, false, false, specRows, 696 },
-    { "Scope", &OrvantAudioProcessorEditor::createScopePage, false, false, scopeRows, 364 },
-    { "Gonio", &OrvantAudioProcessorEditor::createGonioPage, false, false, gonioRows, 262 },
-    { "Levels", &OrvantAudioProcessorEditor::createLevelsPage, false, false, levelsRows, 126 },
-    { "MainFull", &OrvantAudioProcessorEditor::createMainPage, false, false, mainRows, 160 },
-    { "MainFullStandalone", &OrvantAudioProcessorEditor::createMainPage, false, true, mainRows, 160 },
-    { "MainCompactStandalone", &OrvantAudioProcessorEditor::createMainPage, true, true, mainCompactRows (true), 496 },
-    { "MainCompactPlugin", &OrvantAudioProcessorEditor::createMainPage, true, false, mainCompactRows (false), 462 },
-};
+void PrintTo (const PageCase& c, std::ostream* os) { *os << c.name; }
 
-// Both directions of a row's binding: the parameter moves the control, the control moves the parameter.
-void checkBinding (OrvantAudioProcessor& p, const RowSpec& spec, juce::Component* control)
+// Builds the page on an editor of the case's wrapper and mode, then checks it row by row; button
+// rows are clicked, and whatever they open is closed again.
+void checkPage (const PageCase& pc)
 {
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (spec.target));
-    ASSERT_NE (param, nullptr) << spec.target;
-    const auto range = param->getNormalisableRange();
-
-    switch (spec.kind)
+    ScopedCaptureFactory idle;
+    ScopedWrapperType wrapper (pc.standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                             : juce::AudioProcessor::wrapperType_VST3);
+    ScopedPresetFolder folder;
+    OrvantAudioProcessor processor;
     {
-        case Kind::toggle:
-        {
-            auto* toggle = dynamic_cast<ToggleSwitch*> (control);
-            ASSERT_NE (toggle, nullptr);
-            EXPECT_TRUE (toggle->getClickingTogglesState());
-            setPlain (p, spec.target, 1.0f);
-            EXPECT_TRUE (toggle->getToggleState());
-            toggle->setToggleState (false, juce::sendNotificationSync);
-            EXPECT_EQ (plainValue (p, spec.target), 0.0f);
-            break;
-        }
-        case Kind::slider:
-        {
-            auto* slider = dynamic_cast<juce::Slider*> (control);
-            ASSERT_NE (slider, nullptr);
-            EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearBar);
-            const float a = range.snapToLegalValue (range.convertFrom0to1 (0.25f));
-            const float b = range.snapToLegalValue (range.convertFrom0to1 (0.75f));
-            setPlain (p, spec.target, a);
-            EXPECT_NEAR (slider->getValue(), a, 1e-3 * (range.end - range.start));
-            slider->setValue (b, juce::sendNotificationSync);
-            EXPECT_NEAR (plainValue (p, spec.target), b, 1e-3 * (range.end - range.start));
-            break;
-        }
-        case Kind::choice:
-        {
-            auto* box = dynamic_cast<juce::ComboBox*> (control);
-            ASSERT_NE (box, nullptr);
-            ASSERT_EQ (box->getNumItems(), (int) spec.items.size());
-            for (int i = 0; i < box->getNumItems(); ++i)
-            {
-                EXPECT_EQ (box->getItemId (i), i + 1);
-                EXPECT_EQ (box->getItemText (i), juce::String (spec.items[(size_t) i]));
-            }
-            const int last = (int) spec.items.size() - 1;
-            EXPECT_EQ ((int) range.end, last) << "one item per choice";
-            setPlain (p, spec.target, (float) last);
-            EXPECT_EQ (box->getSelectedId(), last + 1);
-            box->setSelectedId (1, juce::sendNotificationSync);
-            EXPECT_EQ (plainValue (p, spec.target), 0.0f);
-            break;
-        }
-        case Kind::button:
-        case Kind::section:
-            break;
+        OrvantAudioProcessorEditor editor (processor);
+        editor.compact = pc.compact;
+        auto page = (editor.*pc.build)();
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getWidth(), 272);
+        EXPECT_EQ (page->getHeight(), pc.height);
+
+        settingscheck::expectRows (*page, processor.apvts, pc.rows, [&] (int)
+                                   {
+                                       if (editor.colourCallOut != nullptr)
+                                           editor.colourCallOut->dismiss();
+                                       juce::PopupMenu::dismissAllActiveMenus();
+                                   });
     }
+    pumpMessages (30);
+    CurrentTheme::reset();
 }
 
 class SettingsPageRows : public ::testing::TestWithParam<PageCase>
 {
 };
 
-TEST_P (SettingsPageRows, RowsInOrderBoundBothWaysAndPageHeight)
+TEST_P (SettingsPageRows, RowsInOrderBoundBothWaysAndPageSize)
 {
-    const auto& pc = GetParam();
-    ScopedCaptureFactory idle;
-    ScopedWrapperType wrapper (pc.standalone ? juce::AudioProcessor::wrapperType_Standalone
-                                             : juce::AudioProcessor::wrapperType_VST3);
-    ScopedPresetFolder folder;
-    OrvantAudioProcessor processor;
-    processor.setSystemAudioEnabled (false);
-    {
-        OrvantAudioProcessorEditor editor (processor);
-        editor.compact = pc.compact;
-        auto page = (editor.*pc.build)();
-        ASSERT_NE (page, nullptr);
-
-        EXPECT_EQ (page->getWidth(), 272);
-        EXPECT_EQ (page->getHeight(), pc.height);
-
-        const auto& rows = page->getRows();
-        ASSERT_EQ (rows.size(), (int) pc.rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-        {
-            const auto& spec = pc.rows[(size_t) i];
-            auto* row = rows[i];
-            SCOPED_TRACE (juce::String (i + 1) + " " + spec.label);
-            ASSERT_NE (row->label, nullptr);
-            EXPECT_EQ (row->label->getText(), juce::String (spec.label));
-            EXPECT_EQ (row->isSection, spec.kind == Kind::section);
-            EXPECT_EQ (row->isToggle, spec.kind == Kind::toggle);
-            if (spec.kind == Kind::section)
-                EXPECT_EQ (row->control, nullptr);
-            else if (spec.kind == Kind::button)
-            {
-                auto* button = dynamic_cast<juce::TextButton*> (row->control.get());
-                ASSERT_NE (button, nullptr);
-                EXPECT_EQ (button->getButtonText(), juce::String (spec.target));
-            }
-            else
-                checkBinding (processor, spec, row->control.get());
-        }
-    }
-    pumpMessages (10);
+    checkPage (GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P (Pages, SettingsPageRows, ::testing::ValuesIn (pageCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Pages, SettingsPageRows,
+    ::testing::Values (PageCase { "Spec", &OrvantAudioProcessorEditor::createSpectrumPage, false, false, specRows, 696 },
+                       PageCase { "Scope", &OrvantAudioProcessorEditor::createScopePage, false, false, scopeRows, 364 },
+                       PageCase { "Gonio", &OrvantAudioProcessorEditor::createGonioPage, false, false, gonioRows, 262 },
+                       PageCase { "Levels", &OrvantAudioProcessorEditor::createLevelsPage, false, false, levelsRows,
+                                  126 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// The MAIN page's buttons open windows of their own ("Pick...", "Preset").
+class MainPageRowsOnScreen : public ::testing::TestWithParam<PageCase>
+{
+};
+
+TEST_P (MainPageRowsOnScreen, RowsInOrderBoundBothWaysAndPageSize)
+{
+    SKIP_WITHOUT_DISPLAY();
+    checkPage (GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Pages, MainPageRowsOnScreen,
+    ::testing::Values (
+        PageCase { "FullPlugin", &OrvantAudioProcessorEditor::createMainPage, false, false, mainRows (false, false), 160 },
+        PageCase { "FullStandalone", &OrvantAudioProcessorEditor::createMainPage, false, true, mainRows (false, true),
+                   160 },
+        PageCase { "CompactStandalone", &OrvantAudioProcessorEditor::createMainPage, true, true, mainRows (true, true),
+                   496 },
+        PageCase { "CompactPlugin", &OrvantAudioProcessorEditor::createMainPage, true, false, mainRows (true, false),
+                   462 }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 class StandalonePages : public EditorTest
 {
