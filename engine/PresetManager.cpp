@@ -109,7 +109,9 @@ juce::StringArray PresetManager::getUserPresetNames() const
 {
     juce::StringArray names;
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension))
-        names.add (file.getFileNameWithoutExtension());
+        // The part before the last dot: a file named only ".xml" has an empty name (the framework's
+        // getFileNameWithoutExtension would keep ".xml", which then loads nothing).
+        names.add (file.getFileName().upToLastOccurrenceOf (".", false, false));
     names.sort (true);
     return names;
 }

@@ -7,6 +7,7 @@
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "editor/settings/SettingsPanel.h"
 #include "settings/SettingsBindingCheck.h"
+#include "engine/PresetManagerTestFixture.h"
 #include "support/ProcessorFixture.h"
 
 namespace juce
@@ -30,26 +31,30 @@ inline void pumpMessages (int milliseconds = 60)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())        \
     GTEST_SKIP() << "needs an X display (ctest runs these under xvfb-run)"
 
+// Gives a window on the desktop the keyboard focus, so the process counts as the foreground one: pop-up
+// menus and call-outs close themselves while another application is in front.
+inline void makeActiveWindow (juce::Component& window)
+{
+    window.toFront (true);
+    pumpMessages (60);
+    EXPECT_TRUE (juce::Process::isForegroundProcess());
+}
+
 // A fresh temporary folder standing for both preset locations of every store made while in scope, so
 // no test ever reads or writes the user's own presets or a folder beside the build.
 struct ScopedPresetFolder
 {
     ScopedPresetFolder()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("orvanta-pages-test-" + juce::Uuid().toString()))
     {
-        root.createDirectory();
-        PresetManager::locationOverride() = PresetManager::Locations { root.getChildFile ("bin/module/orvanta"),
-                                                                       root.getChildFile ("config") };
+        PresetManager::locationOverride() = PresetManager::Locations { temp.root.getChildFile ("app/bin/orvanta"),
+                                                                       temp.root.getChildFile ("config") };
     }
-    ~ScopedPresetFolder()
-    {
-        PresetManager::locationOverride().reset();
-        root.deleteRecursively();
-    }
-    juce::File presetFolder() const { return root.getChildFile ("Resources/Presets"); }
+    ~ScopedPresetFolder() { PresetManager::locationOverride().reset(); }
 
-    juce::File root;
+    // Two levels above the module, as the store chooses it.
+    juce::File presetFolder() const { return temp.root.getChildFile ("app/Resources/Presets"); }
+
+    TempFolder temp;
 };
 
 // An editor on a processor made under a chosen wrapper type, with an idle capture thread and a

@@ -322,6 +322,7 @@ protected:
         editor->setVisible (true);
         editor->addToDesktop (0);
         editor->setTopLeftPosition (100, 200);
+        makeActiveWindow (*editor);
     }
 };
 
@@ -370,7 +371,7 @@ TEST_F (SettingsCallOutOnScreen, PickOpensTheColourSelectorInItsOwnCallOut)
 
 TEST_F (SettingsCallOutOnScreen, ChoosingAThemeFadesWhileTheCallOutStaysOpen)
 {
-    double now = 1000.0;
+    double now = 1.0e12; // past any real tick the display already ran
     editor->tickClock = [&now] { return now; };
     for (int i = 0; i < 12; ++i, now += 10.0)
         editor->frameTick(); // the opening fade, from the theme to itself
