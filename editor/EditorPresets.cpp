@@ -51,13 +51,20 @@ void OrvantAudioProcessorEditor::presetBoxChanged()
     presetBox.setTextWhenNothingSelected (presetManager.getCurrentPresetName());
 }
 
-void OrvantAudioProcessorEditor::showSaveDialog()
+std::unique_ptr<juce::AlertWindow> OrvantAudioProcessorEditor::createSaveDialog()
 {
-    auto* dialog = new juce::AlertWindow ("Save Preset", "Preset name:", juce::MessageBoxIconType::NoIcon, nullptr);
+    auto dialog = std::make_unique<juce::AlertWindow> ("Save Preset", "Preset name:", juce::MessageBoxIconType::NoIcon,
+                                                       nullptr);
     dialog->setLookAndFeel (&lookAndFeel); // before anything is laid out in it
     dialog->addTextEditor ("name", "My Preset", {}, false);
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return dialog;
+}
+
+void OrvantAudioProcessorEditor::showSaveDialog()
+{
+    auto* dialog = createSaveDialog().release(); // deleted by the framework once answered
     saveDialog = dialog;
 
     // The framework deletes the dialog only after this callback has returned.
@@ -90,7 +97,7 @@ void OrvantAudioProcessorEditor::saveDialogFinished (int result, juce::AlertWind
     presetBox.setTextWhenNothingSelected (presetManager.getCurrentPresetName());
 }
 
-void OrvantAudioProcessorEditor::showPresetMenu()
+juce::PopupMenu OrvantAudioProcessorEditor::createPresetMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
@@ -107,10 +114,14 @@ void OrvantAudioProcessorEditor::showPresetMenu()
         for (int i = 0; i < user.size() && firstUserId + i < saveCurrentId; ++i)
             menu.addItem (firstUserId + i, user[i]);
     }
+    return menu;
+}
 
+void OrvantAudioProcessorEditor::showPresetMenu()
+{
     const SafePointer<OrvantAudioProcessorEditor> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&gearButton),
-                        [safeThis] (int result) { onPresetMenuResult (safeThis, result); });
+    createPresetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&gearButton),
+                                      [safeThis] (int result) { onPresetMenuResult (safeThis, result); });
 }
 
 void OrvantAudioProcessorEditor::onPresetMenuResult (SafePointer<OrvantAudioProcessorEditor> editor, int result)

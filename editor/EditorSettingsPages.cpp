@@ -28,7 +28,7 @@ juce::CallOutBox& OrvantAudioProcessorEditor::launchCallOut (std::unique_ptr<juc
     return box;
 }
 
-void OrvantAudioProcessorEditor::showSettings()
+std::unique_ptr<SettingsTabs> OrvantAudioProcessorEditor::createSettingsTabs()
 {
     std::vector<SettingsTabs::PageFactory> factories {
         [this] { return createSpectrumPage(); },
@@ -37,9 +37,13 @@ void OrvantAudioProcessorEditor::showSettings()
         [this] { return createLevelsPage(); },
         [this] { return createMainPage(); },
     };
+    return std::make_unique<SettingsTabs> (juce::StringArray { "SPEC", "SCOPE", "GONIO", "LEVELS", "MAIN" },
+                                           std::move (factories));
+}
 
-    auto tabs = std::make_unique<SettingsTabs> (juce::StringArray { "SPEC", "SCOPE", "GONIO", "LEVELS", "MAIN" },
-                                                std::move (factories));
+void OrvantAudioProcessorEditor::showSettings()
+{
+    auto tabs = createSettingsTabs();
     settingsTabs = tabs.get();
     settingsCallOut = &launchCallOut (std::move (tabs));
 }
@@ -158,13 +162,20 @@ void OrvantAudioProcessorEditor::clearReference()
     spectrum.clearReference();
 }
 
-void OrvantAudioProcessorEditor::showColourPicker()
+std::unique_ptr<juce::ColourSelector> OrvantAudioProcessorEditor::createColourSelector()
 {
+    // No alpha slider: the flat colour is always opaque.
     auto selector = std::make_unique<juce::ColourSelector> (juce::ColourSelector::showColourAtTop
                                                             | juce::ColourSelector::showSliders
                                                             | juce::ColourSelector::showColourspace);
     selector->setCurrentColour (CurrentTheme::flat, juce::dontSendNotification);
     selector->setSize (240, 300);
+    return selector;
+}
+
+void OrvantAudioProcessorEditor::showColourPicker()
+{
+    auto selector = createColourSelector();
     selector->addChangeListener (this);
     colourSelector = selector.get();
     colourCallOut = &launchCallOut (std::move (selector));

@@ -64,6 +64,7 @@ public:
 
     // --- settings call-out and pages -----------------------------------------------------------
     void showSettings();
+    std::unique_ptr<SettingsTabs> createSettingsTabs();
     std::unique_ptr<SettingsPanel> createSpectrumPage();
     std::unique_ptr<SettingsPanel> createScopePage();
     std::unique_ptr<SettingsPanel> createGonioPage();
@@ -72,6 +73,7 @@ public:
     void captureReference();
     void clearReference();
     void showColourPicker();
+    std::unique_ptr<juce::ColourSelector> createColourSelector();
     void requestLoudnessReset();
     void presetButtonClicked();
     void toggleSystemAudio();
@@ -87,6 +89,9 @@ public:
     void refreshPresetBox();
     void presetBoxChanged();
     void saveDialogFinished (int result, juce::AlertWindow& dialog);
+    // The pop-ups' contents, also drawn by the renderer.
+    std::unique_ptr<juce::AlertWindow> createSaveDialog();
+    juce::PopupMenu createPresetMenu();
     void showSaveDialog();
     void showPresetMenu();
     void presetMenuFinished (int result);

@@ -61,6 +61,7 @@ juce::String renderUsage()
            "                       layout value (uiCompact=1 for the strip, uiMeterW, uiFracSpec, ...); repeatable\n"
            "  --theme NAME         Modern RGB, Neon, Retro, Mono, Vintage, Light (or 0..5)\n"
            "  --hover X,Y          pointer position for hover readouts, view coordinates\n"
+           "  --standalone         the processor of the standalone program (else the plug-in's)\n"
            "  --out FILE.png       where to write the picture\n"
            "  --help               this text\n";
 }
@@ -74,6 +75,11 @@ bool parseRenderOptions (const juce::StringArray& args, RenderOptions& o, juce::
         {
             o.help = true;
             return true;
+        }
+        if (opt == "--standalone")
+        {
+            o.standalone = true;
+            continue;
         }
 
         static const juce::StringArray withValue { "--view", "--size", "--signal", "--frames", "--set", "--theme", "--out", "--hover" };

@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 #include "SignalGenerator.h"
 #include "ViewRegistry.h"
+#include "engine/PresetManager.h"
 #include "views/style/CurrentTheme.h"
 
 namespace
@@ -95,7 +96,15 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juceInit;
 
+    // Presets come from a folder of the renderer's own, never from beside the build or the user's.
+    const auto presetRoot = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvanta-render");
+    PresetManager::locationOverride() = PresetManager::Locations { presetRoot.getChildFile ("bin/orvanta-render"),
+                                                                   presetRoot.getChildFile ("config") };
+
+    if (options.standalone)
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     OrvantAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.prepareToPlay (sampleRate, samplesPerFrame);
     for (const auto& [id, value] : options.sets)
         if (! applySet (processor, id, value, error))
