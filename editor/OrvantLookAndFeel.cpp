@@ -3,35 +3,182 @@
 #include "views/style/CurrentTheme.h"
 #include "views/style/ViewFonts.h"
 
-void OrvantLookAndFeel::applyThemeColours() {}
-
-void OrvantLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& c, bool h, bool d)
+namespace
 {
-    LookAndFeel_V4::drawButtonBackground (g, b, c, h, d);
+using T = CurrentTheme;
+
+// Fills then strokes with the same path: mitred joints, butt ends.
+juce::PathStrokeType flatStroke (float thickness)
+{
+    return { thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
 }
 
-void OrvantLookAndFeel::drawComboBox (juce::Graphics& g, int w, int h, bool down, int bx, int by, int bw, int bh,
-                                      juce::ComboBox& box)
+juce::Colour whiteAlpha (juce::uint8 alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+bool isBar (const juce::Slider& s)
 {
-    LookAndFeel_V4::drawComboBox (g, w, h, down, bx, by, bw, bh, box);
+    return s.getSliderStyle() == juce::Slider::LinearBar || s.getSliderStyle() == juce::Slider::LinearBarVertical;
+}
+} // namespace
+
+void OrvantLookAndFeel::applyThemeColours()
+{
+    const auto transparent = juce::Colour (0x00000000);
+    setColour (juce::ResizableWindow::backgroundColourId, T::background);
+    setColour (juce::ComboBox::textColourId, T::text);
+    setColour (juce::ComboBox::backgroundColourId, transparent);
+    setColour (juce::ComboBox::arrowColourId, T::accent);
+    setColour (juce::PopupMenu::backgroundColourId, T::panel);
+    setColour (juce::PopupMenu::textColourId, T::text);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, T::accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, T::background);
+    setColour (juce::Label::textColourId, T::text);
+    setColour (juce::TextButton::textColourOffId, T::text);
+    setColour (juce::TextButton::textColourOnId, T::background);
+    setColour (juce::TextButton::buttonColourId, T::panel);
+    setColour (juce::TextButton::buttonOnColourId, T::accent);
+    setColour (juce::TextEditor::textColourId, T::text);
+    setColour (juce::TextEditor::backgroundColourId, transparent);
+    setColour (juce::AlertWindow::backgroundColourId, T::panel);
+    setColour (juce::AlertWindow::textColourId, T::text);
+    setColour (juce::TooltipWindow::backgroundColourId, T::panel.brighter (0.05f));
+    setColour (juce::TooltipWindow::textColourId, T::text);
+    setColour (juce::TooltipWindow::outlineColourId, T::line);
+}
+
+juce::Path OrvantLookAndFeel::buttonOutline (float w, float h, bool connectedLeft, bool connectedRight)
+{
+    juce::Path p;
+    p.addRoundedRectangle (0.7f, 0.7f, juce::jmax (w - 1.4f, 0.0f), juce::jmax (h - 1.4f, 0.0f), 4.5f, 4.5f,
+                           ! connectedLeft, ! connectedRight, ! connectedLeft, ! connectedRight);
+    return p;
+}
+
+void OrvantLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b, const juce::Colour& passed,
+                                              bool highlighted, bool down)
+{
+    const auto w = (float) b.getWidth();
+    const auto h = (float) b.getHeight();
+    const auto outline = buttonOutline (w, h, b.isConnectedOnLeft(), b.isConnectedOnRight());
+    const bool on = b.getToggleState();
+
+    // An off button ignores its own colour: every off button of the program looks the same.
+    auto base = on ? passed : T::panel.darker (0.28f);
+    if (highlighted)
+        base = base.brighter (on ? 0.06f : 0.12f);
+
+    g.setColour (down ? base.brighter (0.05f) : base);
+    g.fillPath (outline);
+
+    if (on)
+    {
+        const float top = 0.7f;
+        g.setGradientFill (juce::ColourGradient (whiteAlpha (36), top, top, whiteAlpha (0), top,
+                                                 top + 0.5f * juce::jmax (h - 1.4f, 0.0f), false));
+        g.fillPath (outline);
+        g.setColour (passed.brighter (0.35f));
+        g.strokePath (outline, flatStroke (1.3f));
+    }
+    else
+    {
+        g.setColour (T::track.brighter (0.1f));
+        g.strokePath (outline, flatStroke (1.0f));
+    }
+}
+
+void OrvantLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                      juce::ComboBox&)
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+    g.setColour (T::background.brighter (0.04f));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
+    g.setColour (T::line);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
+
+    juce::Path arrow;
+    arrow.addTriangle (w - 16.0f, h * 0.5f - 2.5f, w - 8.0f, h * 0.5f - 2.5f, w - 12.0f, h * 0.5f + 3.0f);
+    g.setColour (T::accent);
+    g.fillPath (arrow);
 }
 
 juce::Font OrvantLookAndFeel::getComboBoxFont (juce::ComboBox&) { return viewFont (13.0f); }
 
-void OrvantLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w, int h, float pos, float minPos,
-                                          float maxPos, juce::Slider::SliderStyle style, juce::Slider& s)
+float OrvantLookAndFeel::valueBarWidth (float sliderPos, float x, float width) noexcept
 {
-    LookAndFeel_V4::drawLinearSlider (g, x, y, w, h, pos, minPos, maxPos, style, s);
+    const float f = sliderPos - x;
+    return f < 0.0f ? 0.0f : juce::jmin (f, width);
 }
 
-void OrvantLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w, int h, float pos, float a0,
-                                          float a1, juce::Slider& s)
+void OrvantLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, int hi, float sliderPos,
+                                          float, float, juce::Slider::SliderStyle, juce::Slider& s)
 {
-    LookAndFeel_V4::drawRotarySlider (g, x, y, w, h, pos, a0, a1, s);
+    const auto x = (float) xi, y = (float) yi, w = (float) wi, h = (float) hi;
+    g.setColour (T::background.brighter (0.04f));
+    g.fillRoundedRectangle (x, y, w, h, 4.0f);
+
+    // A bar of a pixel or less would only smear the track's rounded edge.
+    const float f = valueBarWidth (sliderPos, x, w);
+    if (f > 1.0f)
+    {
+        g.setColour (T::accent.withAlpha ((juce::uint8) 217));
+        g.fillRoundedRectangle (x, y, f, h, 4.0f);
+    }
+
+    g.setColour (T::line);
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
+
+    g.setColour (T::text);
+    g.setFont (viewFont (12.5f));
+    g.drawText (s.getTextFromValue (s.getValue()), juce::Rectangle<float> (x, y, w, h),
+                juce::Justification::centred, true);
 }
 
-void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
-                                                  juce::Image& cache)
+void OrvantLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
+                                          float startAngle, float endAngle, juce::Slider&)
 {
-    LookAndFeel_V4::drawCallOutBoxBackground (box, g, path, cache);
+    const float w = (float) juce::jmax (width - 8, 0);
+    const float h = (float) juce::jmax (height - 8, 0);
+    const float cx = (float) x + 4.0f + w * 0.5f;
+    const float cy = (float) y + 4.0f + h * 0.5f;
+    const float r = juce::jmin (w, h) * 0.5f - 1.0f;
+    const float a = startAngle + proportion * (endAngle - startAngle);
+
+    const juce::PathStrokeType arcStroke (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path trackArc;
+    trackArc.addCentredArc (cx, cy, r, r, 0.0f, startAngle, endAngle, true);
+    g.setColour (T::track);
+    g.strokePath (trackArc, arcStroke);
+
+    juce::Path valueArc;
+    valueArc.addCentredArc (cx, cy, r, r, 0.0f, startAngle, a, true);
+    g.setColour (T::accent);
+    g.strokePath (valueArc, arcStroke);
+
+    g.setColour (T::text);
+    g.drawLine (cx, cy, cx + std::sin (a) * (r - 3.0f), cy - std::cos (a) * (r - 3.0f), 2.0f);
+    g.fillEllipse (cx - 2.0f, cy - 2.0f, 4.0f, 4.0f);
+}
+
+juce::Label* OrvantLookAndFeel::createSliderTextBox (juce::Slider& s)
+{
+    auto* box = LookAndFeel_V4::createSliderTextBox (s);
+    if (isBar (s))
+    {
+        // Only the label's own drawing is hidden; the editor it opens on double-click takes the
+        // TextEditor colours, which stay visible.
+        box->setColour (juce::Label::textColourId, juce::Colours::transparentBlack);
+        box->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    }
+    return box;
+}
+
+void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
+                                                  juce::Image&)
+{
+    g.setColour (T::panel.withAlpha ((juce::uint8) 230));
+    g.fillPath (path);
+    g.setColour (T::line.brighter (0.18f));
+    g.strokePath (path, flatStroke (1.2f));
 }

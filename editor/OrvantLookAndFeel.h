@@ -25,6 +25,17 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // JUCE 7 lays a bar slider's text box over the whole bar, so its value would be drawn twice (by
+    // drawLinearSlider and by the box, in other colours and another font). For bar styles the box keeps
+    // its editing (double-click to type) but draws neither text nor outline.
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                    juce::Image& cachedImage) override;
+
+    // Pure geometry, shared with tests.
+    // A text button's outline: corners square on the sides the button is connected on (left/right only).
+    static juce::Path buttonOutline (float width, float height, bool connectedLeft, bool connectedRight);
+    // Width of a bar slider's value bar: the thumb position relative to the bar, clamped to 0..width.
+    static float valueBarWidth (float sliderPos, float x, float width) noexcept;
 };

@@ -14,6 +14,8 @@ public:
 
     // Index of the segment under x for a control of the given width and segment count (n > 0).
     static int segmentAt (float x, float width, int n) noexcept;
+    // The selection pill for a control of the given size and segment count (n > 0), at `position`.
+    static juce::Rectangle<float> pillBounds (float width, float height, int n, float position) noexcept;
 
     std::function<void (int)> onChange;
     juce::StringArray segments;

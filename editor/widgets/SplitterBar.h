@@ -16,6 +16,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The short grip drawn across the middle of the bar; the rest shows the parent's paint.
+    static juce::Rectangle<float> gripBounds (float width, float height, int orientation) noexcept;
+
     std::function<void (int)> onDrag; // pointer movement since the previous event, screen pixels
     int orientation;
     int lastPos = 0; // pointer coordinate along the drag axis at the previous event, screen pixels

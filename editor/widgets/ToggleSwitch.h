@@ -9,6 +9,13 @@ class ToggleSwitch : public juce::Button
 public:
     ToggleSwitch() : juce::Button ({}) {}
 
+    // Pill (at most 40 x 20, centred; shrinks to a smaller component) and thumb (pill height - 4).
+    struct Geometry
+    {
+        juce::Rectangle<float> pill, thumb;
+    };
+    static Geometry geometry (float width, float height, bool on) noexcept;
+
 protected:
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 };
