@@ -215,8 +215,22 @@ void OrvantAudioProcessorEditor::paint (juce::Graphics& g)
     const auto bg = CurrentTheme::background;
     const auto top = mapChannels (bg, [] (double x) { return 255.0 - (255.0 - x) * 0.97087383; });
     const auto bottom = mapChannels (bg, [] (double x) { return x * 0.8; });
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) hf, false));
-    g.fillRect (0, 0, w, hf);
+    {
+        // The views' cards are opaque but for their 8-px rounded corners: a gradient under them would be
+        // most of a large window's paint time and never seen.
+        juce::Graphics::ScopedSaveState state (g);
+        for (auto* view : std::initializer_list<juce::Component*> { &spectrum, &spectrogramView, &scope, &goniometer, &meter })
+        {
+            const auto b = view->getBounds();
+            if (view->isVisible() && b.getWidth() > 16 && b.getHeight() > 16)
+            {
+                g.excludeClipRegion (b.reduced (8, 0));
+                g.excludeClipRegion (b.reduced (0, 8));
+            }
+        }
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) hf, false));
+        g.fillRect (0, 0, w, hf);
+    }
 
     if (compact)
     {

@@ -9,34 +9,6 @@ namespace
 constexpr int margin = 12;
 constexpr int sectionHeight = 30;
 
-// JUCE 7.0.5 lays a bar slider's own text box over the whole bar, and the look-and-feel already draws
-// the value there, so the box keeps its editing (click to type a value) but shows no text or outline.
-// The framework rebuilds the box on every look-and-feel or colour change, hence the override.
-class BarSlider : public juce::Slider
-{
-public:
-    BarSlider()
-    {
-        // Colours for the editor the box opens; taken when the row is built, like the labels.
-        setColour (textBoxTextColourId, CurrentTheme::text);
-        setColour (textBoxOutlineColourId, CurrentTheme::line);
-        setColour (textBoxBackgroundColourId, CurrentTheme::background);
-        setColour (textBoxHighlightColourId, CurrentTheme::accent.withAlpha ((juce::uint8) 102));
-        setSliderStyle (LinearBar);
-    }
-
-    void lookAndFeelChanged() override
-    {
-        juce::Slider::lookAndFeelChanged();
-        for (auto* child : getChildren())
-            if (auto* box = dynamic_cast<juce::Label*> (child))
-            {
-                box->setColour (juce::Label::textColourId, juce::Colours::transparentBlack);
-                box->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-                box->setColour (juce::Label::textWhenEditingColourId, findColour (textBoxTextColourId));
-            }
-    }
-};
 } // namespace
 
 SettingsPanel::SettingsPanel (juce::AudioProcessorValueTreeState& state) : apvts (state) {}
@@ -75,7 +47,10 @@ SettingsPanel& SettingsPanel::addChoice (const juce::String& label, const juce::
 SettingsPanel& SettingsPanel::addSlider (const juce::String& label, const juce::String& paramId)
 {
     auto& row = addRow (label);
-    auto slider = std::make_unique<BarSlider>();
+    // The framework's bar style lays its own text box over the whole bar; the look-and-feel hides that
+    // box's text and outline (the value is drawn once, with the bar) but keeps it for typing a value.
+    auto slider = std::make_unique<juce::Slider>();
+    slider->setSliderStyle (juce::Slider::LinearBar);
     addAndMakeVisible (*slider);
     sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (apvts, paramId, *slider));
     row.control = std::move (slider);

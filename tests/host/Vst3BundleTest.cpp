@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wunused-parameter")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 // Loads the built bundle through the framework's VST3 hosting, as a host would: everything here
 // crosses the real plug-in boundary.
 namespace
@@ -60,6 +65,43 @@ TEST (Vst3Bundle, LoadsWithNameVendorAndParameters)
     EXPECT_NE (findParameter (*plugin, "FFT Size"), nullptr);
     EXPECT_NE (findParameter (*plugin, "Theme"), nullptr);
     EXPECT_NE (plugin->getBypassParameter(), nullptr);
+}
+
+// With a single program the wrapper adds no program-change parameter, so the framework's hosting
+// lists no programs; hosts and the SDK validator read the component's unit info instead.
+TEST (Vst3Bundle, EveryPublishedProgramHasAName)
+{
+    juce::PluginDescription desc;
+    auto plugin = loadPlugin (desc);
+    ASSERT_NE (plugin, nullptr);
+
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        EXPECT_FALSE (plugin->getProgramName (i).trim().isEmpty()) << "program " << i;
+
+    struct ComponentOf final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& c) override { component = c.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (visitor.component);
+    ASSERT_TRUE (units);
+
+    int published = 0;
+    for (Steinberg::int32 l = 0; l < units->getProgramListCount(); ++l)
+    {
+        Steinberg::Vst::ProgramListInfo list {};
+        ASSERT_EQ (units->getProgramListInfo (l, list), Steinberg::kResultOk);
+        for (Steinberg::int32 k = 0; k < list.programCount; ++k, ++published)
+        {
+            Steinberg::Vst::String128 name {};
+            ASSERT_EQ (units->getProgramName (list.id, k, name), Steinberg::kResultOk);
+            const juce::String text (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+            EXPECT_FALSE (text.trim().isEmpty()) << "list " << l << ", program " << k;
+        }
+    }
+    EXPECT_GT (published, 0) << "the bundle publishes its one program";
 }
 
 TEST (Vst3Bundle, ProcessesABlockAndRestoresState)

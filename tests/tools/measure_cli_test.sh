@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# orvanta-measure end to end: a known tone file, the summary line, block-size independence, errors.
+# orvanta-measure end to end: a known tone file, the summary line, block-size independence, errors,
+# refusal of files with more than two channels, --help.
 set -euo pipefail
 tool="$1"
 dir=$(mktemp -d)
@@ -27,4 +28,16 @@ if "$tool" "$dir/missing.wav" 2> "$dir/err.txt"; then echo "missing file must fa
 [ -s "$dir/err.txt" ] || { echo "missing file must explain itself on stderr"; exit 1; }
 echo "text" > "$dir/bogus.wav"
 if "$tool" "$dir/bogus.wav" 2> /dev/null; then echo "unreadable file must fail"; exit 1; fi
+# Three channels: refused, not measured as its first two.
+sox -n -r 48000 -b 24 -c 3 "$dir/three.wav" synth 5 sine 1000 gain -23
+status=0
+"$tool" "$dir/three.wav" > "$dir/out.txt" 2> "$dir/err.txt" || status=$?
+[ "$status" -ne 0 ] || { echo "a three-channel file must be refused"; exit 1; }
+[ ! -s "$dir/out.txt" ] || { echo "a refused file must print no result: $(cat "$dir/out.txt")"; exit 1; }
+grep -q "3 channels; only mono and stereo" "$dir/err.txt" || { echo "refusal must say why: $(cat "$dir/err.txt")"; exit 1; }
+
+"$tool" --help > "$dir/out.txt" 2> "$dir/err.txt" || { echo "--help must exit 0"; exit 1; }
+grep -q "^usage: orvanta-measure" "$dir/out.txt" && grep -q -- "--trace FILE" "$dir/out.txt" \
+  || { echo "--help must print the usage: $(cat "$dir/out.txt")"; exit 1; }
+[ ! -s "$dir/err.txt" ] || { echo "--help must not complain: $(cat "$dir/err.txt")"; exit 1; }
 echo "orvanta-measure: ok"

@@ -3,9 +3,8 @@
 //   orvanta-measure [--block N] [--trace FILE] AUDIOFILE
 //
 // Prints one line: M_max=<LUFS> S_max=<LUFS> I=<LUFS> LRA=<LU> TP=<dBTP>
-// --block N     feed the meter N samples per block (default 512)
-// --trace FILE  write one line per block: seconds at the block's end, momentary, short-term (tab-separated)
-// Mono files are measured as mono blocks; of more channels, the first two are measured.
+// Mono and stereo files only: the meter has no surround channel weights, and the loudness of two
+// channels out of more would be a wrong answer, so such files are refused.
 
 #include "engine/dsp/LoudnessMeter.h"
 
@@ -19,9 +18,18 @@
 
 namespace
 {
+    constexpr const char* usageText =
+        "usage: orvanta-measure [--block N] [--trace FILE] AUDIOFILE\n"
+        "Measures a mono or stereo audio file with the product's loudness meter and prints one line:\n"
+        "  M_max=<LUFS> S_max=<LUFS> I=<LUFS> LRA=<LU> TP=<dBTP>\n"
+        "  --block N     feed the meter N samples per block (default 512)\n"
+        "  --trace FILE  write one line per block: seconds at the block's end, momentary, short-term\n"
+        "                (tab-separated)\n"
+        "  --help        print this text\n";
+
     int usage (const char* problem)
     {
-        std::fprintf (stderr, "orvanta-measure: %s\nusage: orvanta-measure [--block N] [--trace FILE] AUDIOFILE\n", problem);
+        std::fprintf (stderr, "orvanta-measure: %s\n%s", problem, usageText);
         return 2;
     }
 
@@ -49,6 +57,12 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+
+        if (arg == "--help")
+        {
+            std::fputs (usageText, stdout);
+            return 0;
+        }
 
         if (arg == "--block")
         {
@@ -96,6 +110,13 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    if (reader->numChannels > 2)
+    {
+        std::fprintf (stderr, "orvanta-measure: %s has %u channels; only mono and stereo files can be measured\n",
+                      audioPath.c_str(), (unsigned) reader->numChannels);
+        return 1;
+    }
+
     std::unique_ptr<std::FILE, FileCloser> trace;
 
     if (! tracePath.empty())
@@ -109,7 +130,7 @@ int main (int argc, char** argv)
         }
     }
 
-    const bool stereo = reader->numChannels >= 2;
+    const bool stereo = reader->numChannels == 2;
     auto meter = std::make_unique<LoudnessMeter>();
     meter->prepare (reader->sampleRate);
     juce::AudioBuffer<float> buffer (stereo ? 2 : 1, blockSize);

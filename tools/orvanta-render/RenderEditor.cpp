@@ -10,6 +10,8 @@ struct EditorTarget : RenderTarget
     explicit EditorTarget (OrvantAudioProcessor& p) : editor (p)
     {
         editor.tickClock = [this] { return nowMs += 16.0; };
+        if (editor.compact)
+            editor.applyWindowMode(); // the posted switch: no message loop runs here
     }
 
     juce::Component& component() override { return editor; }

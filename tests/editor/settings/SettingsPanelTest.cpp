@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.h"
+#include "editor/OrvantLookAndFeel.h"
 
 namespace
 {
@@ -155,25 +156,20 @@ TEST_F (SettingsFixture, ControlsShowTheParameterValuesAtBuild)
     EXPECT_FALSE (dynamic_cast<juce::Button&> (*rows[3]->control).getToggleState());
 }
 
-// The framework's bar slider keeps a text box over the whole bar; the value is drawn once, by the
-// look-and-feel, so the box shows no text and no outline but still opens an editor in the theme's text colour.
-TEST_F (SettingsFixture, BarSliderTextBoxIsHiddenButStillEdits)
+// The framework's bar slider keeps a text box over the whole bar. Under the editor's look-and-feel
+// (installed as the default, which is how it reaches a call-out) the value is drawn once, by the bar,
+// and the box still takes a typed value.
+TEST_F (SettingsFixture, SliderRowShowsItsValueOnceAndStillTakesATypedValue)
 {
-    CurrentTheme::text = juce::Colour (0xff123456);
-    auto page = buildEveryKindPage (processor.apvts);
-    auto& slider = dynamic_cast<juce::Slider&> (*page->getRows()[2]->control);
-
-    auto boxOf = [] (juce::Slider& s)
+    OrvantLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     {
-        for (auto* c : s.getChildren())
+        auto page = buildEveryKindPage (processor.apvts);
+        auto& slider = dynamic_cast<juce::Slider&> (*page->getRows()[2]->control);
+        juce::Label* box = nullptr;
+        for (auto* c : slider.getChildren())
             if (auto* l = dynamic_cast<juce::Label*> (c))
-                return l;
-        return static_cast<juce::Label*> (nullptr);
-    };
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        SCOPED_TRACE (pass == 0 ? "as built" : "after a look-and-feel change");
-        auto* box = boxOf (slider);
+                box = l;
         ASSERT_NE (box, nullptr);
         EXPECT_EQ (box->getBounds(), slider.getLocalBounds());
         EXPECT_TRUE (box->findColour (juce::Label::textColourId).isTransparent());
@@ -183,14 +179,11 @@ TEST_F (SettingsFixture, BarSliderTextBoxIsHiddenButStillEdits)
         box->showEditor();
         auto* editor = box->getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), juce::Colour (0xff123456));
+        EXPECT_FALSE (editor->findColour (juce::TextEditor::textColourId).isTransparent()) << "typing is visible";
         editor->setText ("72", juce::dontSendNotification);
         box->hideEditor (false);
         EXPECT_NEAR (plainValue (processor, "specRange"), 72.0f, 1.0e-3f) << "typed value reaches the parameter";
-
-        juce::LookAndFeel_V4 other;
-        page->setLookAndFeel (&other); // the framework rebuilds the box
-        page->setLookAndFeel (nullptr);
     }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace
