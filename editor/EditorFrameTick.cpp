@@ -1,6 +1,131 @@
 // The per-frame tick: theme cross-fade, channel selector glide, re-layout, preset name, view updates.
 #include "editor/OrvantAudioProcessorEditor.h"
 
-void OrvantAudioProcessorEditor::frameTick() {}
-void OrvantAudioProcessorEditor::updateChannelSegment() {}
-void OrvantAudioProcessorEditor::updateLogo() {}
+#include "OrvantaAssets.h"
+#include "views/style/CurrentTheme.h"
+
+namespace
+{
+constexpr double minTickIntervalMs = 9.5; // a faster display is divided down
+constexpr float fadeStep = 0.12f;         // nine steps to 1.0
+constexpr juce::uint32 logoThemeColour = 0xff010101;
+
+// The nine palette members, in one place for capture, blend and apply.
+constexpr juce::uint32 ThemePalette::*paletteColours[] = {
+    &ThemePalette::background, &ThemePalette::panel, &ThemePalette::line,   &ThemePalette::raised,
+    &ThemePalette::track,      &ThemePalette::text,  &ThemePalette::dim,    &ThemePalette::accent,
+    &ThemePalette::accent2,
+};
+
+ThemePalette shownPalette()
+{
+    ThemePalette p {};
+    const juce::Colour shown[] = { CurrentTheme::background, CurrentTheme::panel, CurrentTheme::line,
+                                   CurrentTheme::raised,     CurrentTheme::track, CurrentTheme::text,
+                                   CurrentTheme::dim,        CurrentTheme::accent, CurrentTheme::accent2 };
+    for (size_t i = 0; i < std::size (paletteColours); ++i)
+        p.*paletteColours[i] = shown[i].getARGB();
+    p.style = CurrentTheme::style;
+    return p;
+}
+
+// Always between the two fixed end points, never from the previous step's result.
+ThemePalette blend (const ThemePalette& from, const ThemePalette& to, float progress)
+{
+    ThemePalette p {};
+    for (auto member : paletteColours)
+        p.*member = juce::Colour (from.*member).interpolatedWith (juce::Colour (to.*member), progress).getARGB();
+    p.style = progress >= 0.5f ? to.style : from.style;
+    return p;
+}
+} // namespace
+
+void OrvantAudioProcessorEditor::frameTick()
+{
+    const double now = tickClock();
+    if (now - lastTickMs < minTickIntervalMs)
+        return;
+    lastTickMs = now;
+
+    const int index = (int) paramValue (ParamIds::theme);
+    if (index != lastThemeIndex)
+    {
+        fadeFrom = shownPalette(); // a change in mid-fade starts from what is on screen
+        lastThemeIndex = index;
+        fadeProgress = 0.0f;
+    }
+
+    if (fadeProgress < 1.0f)
+    {
+        fadeProgress = juce::jmin (fadeProgress + fadeStep, 1.0f);
+        CurrentTheme::apply (blend (fadeFrom, getThemePalette (index), fadeProgress));
+        lookAndFeel.applyThemeColours();
+        updateLogo();
+        repaint();
+    }
+
+    updateChannelSegment();
+
+    if ((paramValue (ParamIds::spectrogram) > 0.5f) != lastSpectrogram
+        || (paramValue (ParamIds::sgSplit) > 0.5f) != lastSgSplit)
+        resized();
+
+    syncSystemButton();
+
+    if (presetBox.getSelectedId() == 0)
+    {
+        const auto name = presetManager.getCurrentPresetName();
+        if (presetBox.getTextWhenNothingSelected() != name)
+            presetBox.setTextWhenNothingSelected (name);
+    }
+
+    spectrum.update();
+    if (spectrogramView.isVisible())
+        spectrogramView.update();
+    scope.update();
+    goniometer.update();
+    meter.update();
+}
+
+void OrvantAudioProcessorEditor::updateChannelSegment()
+{
+    const int n = channelSegments.segments.size();
+    const int target = juce::jlimit (0, juce::jmax (0, n - 1), (int) paramValue (ParamIds::channelMode));
+    auto& s = channelSegments;
+    s.targetIndex = target;
+
+    if (std::abs (s.position - (float) target) > 0.002f)
+    {
+        s.position += ((float) target - s.position) * 0.3f;
+        if (std::abs (s.position - (float) target) < 0.01f)
+            s.position = (float) target;
+        s.repaint();
+        s.selectedIndex = s.targetIndex;
+    }
+    else if (s.selectedIndex != target)
+    {
+        s.repaint();
+        s.selectedIndex = target;
+    }
+}
+
+void OrvantAudioProcessorEditor::updateLogo()
+{
+    logo = juce::Drawable::createFromImageData (OrvantaAssets::logo_svg, (size_t) OrvantaAssets::logo_svgSize);
+    if (logo != nullptr)
+        logo->replaceColour (juce::Colour (logoThemeColour), CurrentTheme::text);
+}
+
+void OrvantAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* selector = dynamic_cast<juce::ColourSelector*> (source);
+    if (selector == nullptr)
+        return;
+
+    // The flat-colour picker shows no alpha channel (and the framework keeps no way to ask): opaque.
+    const auto colour = selector->getCurrentColour().withAlpha ((juce::uint8) 0xff);
+    CurrentTheme::flat = colour;
+    // Stored as a signed 32-bit int holding the ARGB bits.
+    audioProcessor.apvts.state.setProperty (StateKeys::flatColour, (int) colour.getARGB(), nullptr);
+    repaint();
+}

@@ -64,6 +64,7 @@ public:
 
     // --- settings call-out and pages -----------------------------------------------------------
     void showSettings();
+    std::unique_ptr<SettingsTabs> createSettingsTabs();
     std::unique_ptr<SettingsPanel> createSpectrumPage();
     std::unique_ptr<SettingsPanel> createScopePage();
     std::unique_ptr<SettingsPanel> createGonioPage();
@@ -72,16 +73,36 @@ public:
     void captureReference();
     void clearReference();
     void showColourPicker();
+    std::unique_ptr<juce::ColourSelector> createColourSelector();
     void requestLoudnessReset();
     void presetButtonClicked();
     void toggleSystemAudio();
+    // Lights the header SYSTEM button exactly while system audio runs (a restored state may stop it).
+    void syncSystemButton();
+    // A call-out at the gear, a window of its own drawn with this editor's look-and-feel.
+    juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content);
+    // Hands every pop-up window still drawn with this editor's look-and-feel back to the process
+    // default; for the destructor, before the look-and-feel goes.
+    void releasePopupLookAndFeel();
 
     // --- presets -------------------------------------------------------------------------------
     void refreshPresetBox();
     void presetBoxChanged();
     void saveDialogFinished (int result, juce::AlertWindow& dialog);
+    // The pop-ups' contents, also drawn by the renderer.
+    std::unique_ptr<juce::AlertWindow> createSaveDialog();
+    juce::PopupMenu createPresetMenu();
+    void showSaveDialog();
     void showPresetMenu();
     void presetMenuFinished (int result);
+    // Result callbacks of the dialog and the menu: they may run after the editor is gone.
+    static void onSaveDialogResult (SafePointer<OrvantAudioProcessorEditor>, juce::AlertWindow&, int result);
+    static void onPresetMenuResult (SafePointer<OrvantAudioProcessorEditor>, int result);
+
+    // Full-mode size limits and the meter column's width limits, pixels.
+    static constexpr int minFullWidth = 1200, minFullHeight = 620, maxFullWidth = 3200, maxFullHeight = 2000;
+    static constexpr int minMeterWidth = 150, maxMeterWidth = 480;
+    static constexpr int stripHeight = 160;
 
     // Milliseconds for the frame tick's gate; tests replace it.
     std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
@@ -149,8 +170,12 @@ public:
     // Set while a window-mode change is posted and not yet applied: the full-mode size is not
     // recorded meanwhile.
     bool windowModePending = false;
+    // The save dialog last opened; it deletes itself when answered.
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
 private:
+    float paramValue (const char* id) const; // plain value, 0 for an unknown id
+    static const char* compactButtonTooltip (bool compactOn);
     void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);
     void addHeaderCaption (juce::Label&, const juce::String& text);
 

@@ -1,5 +1,7 @@
 #include "engine/OrvantAudioProcessor.h"
 
+#include "editor/OrvantAudioProcessorEditor.h"
+
 #include <cmath>
 
 namespace
@@ -222,7 +224,7 @@ void OrvantAudioProcessor::setSystemAudioEnabled (bool on)
 
 juce::AudioProcessorEditor* OrvantAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvantAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

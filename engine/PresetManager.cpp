@@ -57,9 +57,17 @@ const FactoryPreset factoryPresets[] = {
 PresetManager::PresetManager (OrvantAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
     : PresetManager (p,
                      state,
-                     juce::File::getSpecialLocation (juce::File::currentExecutableFile),
-                     juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
+                     locationOverride() ? locationOverride()->moduleFile
+                                        : juce::File::getSpecialLocation (juce::File::currentExecutableFile),
+                     locationOverride() ? locationOverride()->userDataRoot
+                                        : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory))
 {
+}
+
+std::optional<PresetManager::Locations>& PresetManager::locationOverride()
+{
+    static std::optional<Locations> locations;
+    return locations;
 }
 
 PresetManager::PresetManager (OrvantAudioProcessor& p,
@@ -101,7 +109,9 @@ juce::StringArray PresetManager::getUserPresetNames() const
 {
     juce::StringArray names;
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension))
-        names.add (file.getFileNameWithoutExtension());
+        // The part before the last dot: a file named only ".xml" has an empty name (the framework's
+        // getFileNameWithoutExtension would keep ".xml", which then loads nothing).
+        names.add (file.getFileName().upToLastOccurrenceOf (".", false, false));
     names.sort (true);
     return names;
 }

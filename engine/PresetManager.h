@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class OrvantAudioProcessor;
@@ -42,6 +44,15 @@ public:
 
     // "Resources/Presets" two levels above the module file when writable, else the per-user folder.
     static juce::File choosePresetFolder (const juce::File& moduleFile, const juce::File& userDataRoot);
+
+    // When set, stores made with the first constructor (the editor's) take these two locations in
+    // place of the running module and the user's application-data folder. Tests and the renderer set
+    // it so that no preset is ever written beside the build or into the user's own folder.
+    struct Locations
+    {
+        juce::File moduleFile, userDataRoot;
+    };
+    static std::optional<Locations>& locationOverride();
 
 protected:
     // What a save writes: the tree copied with the parameters' current values. Null means the write fails.

@@ -248,3 +248,16 @@ TEST_F (PresetStoreTest, AbsentSysAudioTakesTheFilesValue)
     ASSERT_TRUE (presets.loadUserPreset ("none"));
     EXPECT_FALSE ((bool) processor.apvts.state.getProperty (StateKeys::sysAudio, true)) << "kept from before the load";
 }
+
+TEST_F (PresetStoreTest, AFileNamedOnlyXmlListsAsAnEmptyNameThatLoadsIt)
+{
+    presets.applyFactoryPreset ("Broadcast");
+    presets.saveUserPreset ("Kept");
+    ASSERT_TRUE (fileIn (moduleFolder(), "Kept.xml").moveFileTo (fileIn (moduleFolder(), ".xml")));
+    presets.applyFactoryPreset ("Default");
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray (""));
+    ASSERT_TRUE (presets.loadUserPreset (""));
+    EXPECT_FLOAT_EQ (plainValue (processor, ParamIds::loudTarget), 8.0f);
+    EXPECT_EQ (presets.getCurrentPresetName(), "");
+}

@@ -57,9 +57,11 @@ juce::String renderUsage()
            "  --signal SPEC        test signal fed through processBlock (default: mix), one of:\n"
          + SignalGenerator::usage()
          + "  --frames N           display frames of 800 samples at 48 kHz, one update each (default 120)\n"
-           "  --set id=value       plain parameter value (choice index, 0/1 for switches); repeatable\n"
+           "  --set id=value       plain parameter value (choice index, 0/1 for switches), or an editor\n"
+           "                       layout value (uiCompact=1 for the strip, uiMeterW, uiFracSpec, ...); repeatable\n"
            "  --theme NAME         Modern RGB, Neon, Retro, Mono, Vintage, Light (or 0..5)\n"
            "  --hover X,Y          pointer position for hover readouts, view coordinates\n"
+           "  --standalone         the processor of the standalone program (else the plug-in's)\n"
            "  --out FILE.png       where to write the picture\n"
            "  --help               this text\n";
 }
@@ -73,6 +75,11 @@ bool parseRenderOptions (const juce::StringArray& args, RenderOptions& o, juce::
         {
             o.help = true;
             return true;
+        }
+        if (opt == "--standalone")
+        {
+            o.standalone = true;
+            continue;
         }
 
         static const juce::StringArray withValue { "--view", "--size", "--signal", "--frames", "--set", "--theme", "--out", "--hover" };

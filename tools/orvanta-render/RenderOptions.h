@@ -17,6 +17,7 @@ struct RenderOptions
     int theme = -1; // -1: leave the start-up colours
     juce::String out;
     std::optional<juce::Point<float>> hover;
+    bool standalone = false; // the processor as the standalone program makes it
     bool help = false;
 };
 

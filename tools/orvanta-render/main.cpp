@@ -5,6 +5,7 @@
 #include "RenderOptions.h"
 #include "SignalGenerator.h"
 #include "ViewRegistry.h"
+#include "engine/PresetManager.h"
 #include "views/style/CurrentTheme.h"
 
 namespace
@@ -20,9 +21,26 @@ int fail (const juce::String& message, int code = 2)
     return code;
 }
 
-// Plain value of "id=value": a number, or on/off/true/false for switches.
+// The editor's layout values (read when the editor is built), as saved with the state.
+bool applyLayoutValue (OrvantAudioProcessor& p, const juce::String& id, const juce::String& text)
+{
+    const float v = text.getFloatValue();
+    if (id == StateKeys::uiW)             p.uiW = (int) v;
+    else if (id == StateKeys::uiH)        p.uiH = (int) v;
+    else if (id == StateKeys::uiMeterW)   p.uiMeterW = (int) v;
+    else if (id == StateKeys::uiFracSpec) p.uiFracSpec = v;
+    else if (id == StateKeys::uiFracScope) p.uiFracScope = v;
+    else if (id == StateKeys::uiFracSg)   p.uiFracSg = v;
+    else if (id == StateKeys::uiCompact)  p.uiCompact = (int) v;
+    else return false;
+    return true;
+}
+
+// Plain value of "id=value": a number, or on/off/true/false for switches; or a layout value.
 bool applySet (OrvantAudioProcessor& p, const juce::String& id, const juce::String& text, juce::String& error)
 {
+    if (applyLayoutValue (p, id, text))
+        return true;
     auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter (id));
     if (param == nullptr)
     {
@@ -78,7 +96,15 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juceInit;
 
+    // Presets come from a folder of the renderer's own, never from beside the build or the user's.
+    const auto presetRoot = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvanta-render");
+    PresetManager::locationOverride() = PresetManager::Locations { presetRoot.getChildFile ("bin/orvanta-render"),
+                                                                   presetRoot.getChildFile ("config") };
+
+    if (options.standalone)
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     OrvantAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.prepareToPlay (sampleRate, samplesPerFrame);
     for (const auto& [id, value] : options.sets)
         if (! applySet (processor, id, value, error))

@@ -1,0 +1,180 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+#include "common/AllocationCounter.h"
+#include "editor/OrvantAudioProcessorEditor.h"
+#include "tools/common/PinkNoiseFilter.h"
+
+// One whole display frame of the editor: 800 new samples (one 60 Hz frame at 48 kHz) through the
+// processor, the frame tick (all views updated) and the window painted into an offscreen image with
+// the software renderer. Targets: under 4 ms at 1200 x 660, under 14 ms at 3200 x 2000, one thread.
+// "tick_allocs" and "paint_allocs" count allocations in a steady-state frame.
+//
+// BM_EditorFrameShare splits the same work by view (its update plus its own paint) and reports each
+// one's share of the frame; "header" is the editor's own painting and the header controls.
+namespace
+{
+void setPlain (OrvantAudioProcessor& p, const char* id, float v)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+struct EditorFrame
+{
+    EditorFrame (int width, int height, bool split)
+    {
+        processor.prepareToPlay (48000.0, 800);
+        processor.uiW = width;
+        processor.uiH = height;
+        setPlain (processor, ParamIds::spectrogram, split ? 1.0f : 0.0f);
+        setPlain (processor, ParamIds::sgSplit, split ? 1.0f : 0.0f);
+        editor = std::make_unique<OrvantAudioProcessorEditor> (processor);
+        editor->tickClock = [this] { return nowMs += 16.0; };
+        image = juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+        graphics = std::make_unique<juce::Graphics> (image);
+        for (int i = 0; i < 240; ++i) // past the first cross-fade, caches and histories filled
+            frame();
+    }
+
+    void feed()
+    {
+        for (int i = 0; i < 800; ++i, ++n)
+        {
+            const float tone = 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) n / 48000.0);
+            const float l = 0.25f * pink[0].next (noise (rng)) + tone;
+            const float r = 0.25f * pink[1].next (noise (rng)) + 0.8f * tone;
+            buffer.setSample (0, i, l);
+            buffer.setSample (1, i, r);
+        }
+        processor.processBlock (buffer, midi);
+    }
+
+    void paint() { editor->paintEntireComponent (*graphics, false); }
+
+    void frame()
+    {
+        feed();
+        editor->frameTick();
+        paint();
+    }
+
+    OrvantAudioProcessor processor;
+    std::unique_ptr<OrvantAudioProcessorEditor> editor;
+    juce::Image image;
+    std::unique_ptr<juce::Graphics> graphics;
+    double nowMs = 0.0;
+    juce::AudioBuffer<float> buffer { 2, 800 };
+    juce::MidiBuffer midi;
+    std::mt19937 rng { 7 };
+    std::normal_distribution<float> noise { 0.0f, 0.3f };
+    PinkNoiseFilter pink[2];
+    long n = 0;
+};
+
+void sizes (benchmark::internal::Benchmark* b)
+{
+    b->Args ({ 1200, 660, 0 })->Args ({ 3200, 2000, 0 })->Args ({ 1600, 900, 1 })->Args ({ 3200, 2000, 1 });
+    b->ArgNames ({ "w", "h", "split" })->Unit (benchmark::kMillisecond);
+}
+} // namespace
+
+static void BM_EditorFrame (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    long long tickAllocs = 0, paintAllocs = 0;
+    for (auto _ : state)
+    {
+        f.feed();
+        const auto a0 = alloc_counter::count.load();
+        f.editor->frameTick();
+        const auto a1 = alloc_counter::count.load();
+        f.paint();
+        tickAllocs += a1 - a0;
+        paintAllocs += alloc_counter::count.load() - a1;
+    }
+    const auto frames = (double) state.iterations();
+    state.counters["tick_allocs"] = (double) tickAllocs / frames;
+    state.counters["paint_allocs"] = (double) paintAllocs / frames;
+}
+BENCHMARK (BM_EditorFrame)->Apply (sizes);
+
+static void BM_EditorFrameShare (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    auto& e = *f.editor;
+
+    struct Part
+    {
+        const char* name;
+        juce::Component* view;
+        std::function<void()> update;
+        double seconds = 0.0;
+        long long allocs = 0;
+    };
+    std::vector<Part> parts { { "spectrum", &e.spectrum, [&e] { e.spectrum.update(); } },
+                              { "spectrogram", &e.spectrogramView, [&e] { e.spectrogramView.update(); } },
+                              { "scope", &e.scope, [&e] { e.scope.update(); } },
+                              { "goniometer", &e.goniometer, [&e] { e.goniometer.update(); } },
+                              { "meter", &e.meter, [&e] { e.meter.update(); } } };
+    double headerSeconds = 0.0, backgroundSeconds = 0.0;
+    long long headerAllocs = 0, backgroundAllocs = 0;
+
+    // Each child paints into its own image, as it would within the window.
+    std::map<juce::Component*, std::pair<juce::Image, std::unique_ptr<juce::Graphics>>> targets;
+    for (auto* child : e.getChildren())
+        if (child->isVisible() && ! child->getBounds().isEmpty())
+        {
+            juce::Image img (juce::Image::RGB, child->getWidth(), child->getHeight(), true, juce::SoftwareImageType());
+            auto g = std::make_unique<juce::Graphics> (img);
+            targets.emplace (child, std::make_pair (img, std::move (g)));
+        }
+
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [] (Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double> (b - a).count(); };
+
+    for (auto _ : state)
+    {
+        f.feed();
+        for (auto& part : parts)
+        {
+            if (! part.view->isVisible())
+                continue;
+            const auto t0 = Clock::now();
+            const auto a0 = alloc_counter::count.load();
+            part.update();
+            part.view->paintEntireComponent (*targets.at (part.view).second, false);
+            part.seconds += seconds (t0, Clock::now());
+            part.allocs += alloc_counter::count.load() - a0;
+        }
+        const auto t0 = Clock::now();
+        const auto a0 = alloc_counter::count.load();
+        e.paint (*f.graphics);
+        backgroundSeconds += seconds (t0, Clock::now());
+        backgroundAllocs += alloc_counter::count.load() - a0;
+        for (auto& [child, target] : targets)
+            if (std::none_of (parts.begin(), parts.end(), [c = child] (const Part& p) { return p.view == c; }))
+                child->paintEntireComponent (*target.second, false);
+        headerSeconds += seconds (t0, Clock::now());
+        headerAllocs += alloc_counter::count.load() - a0;
+    }
+
+    double total = headerSeconds;
+    for (const auto& part : parts)
+        total += part.seconds;
+    const auto frames = (double) state.iterations();
+    for (const auto& part : parts)
+    {
+        state.counters[std::string (part.name) + "_%"] = 100.0 * part.seconds / total;
+        state.counters[std::string (part.name) + "_allocs"] = (double) part.allocs / frames;
+    }
+    state.counters["header_%"] = 100.0 * headerSeconds / total;
+    state.counters["background_%"] = 100.0 * backgroundSeconds / total;
+    state.counters["header_allocs"] = (double) headerAllocs / frames;
+    state.counters["background_allocs"] = (double) backgroundAllocs / frames;
+    state.counters["views_ms"] = 1000.0 * (total - headerSeconds) / frames;
+}
+BENCHMARK (BM_EditorFrameShare)->Apply (sizes);
