@@ -170,6 +170,13 @@ juce::Label* OrvantLookAndFeel::createSliderTextBox (juce::Slider& s)
         // TextEditor colours, which stay visible.
         box->setColour (juce::Label::textColourId, juce::Colours::transparentBlack);
         box->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        // The typing field would take the stock scheme's white text on a see-through field: unreadable
+        // over the bar in a light theme, and the drawn value would show through it.
+        box->setColour (juce::TextEditor::textColourId, T::text);
+        box->setColour (juce::TextEditor::backgroundColourId, T::background.brighter (0.04f));
+        box->setColour (juce::TextEditor::highlightColourId, T::accent.withAlpha ((juce::uint8) 90));
+        box->setColour (juce::TextEditor::outlineColourId, T::line);
+        box->setColour (juce::TextEditor::focusedOutlineColourId, T::accent);
     }
     return box;
 }

@@ -303,7 +303,9 @@ TEST_F (LookAndFeelTest, BarSliderTextBoxIsInvisibleButStillEditable)
     EXPECT_TRUE (box->findColour (juce::Label::textColourId).isTransparent());
     EXPECT_TRUE (box->findColour (juce::Label::outlineColourId).isTransparent());
     EXPECT_TRUE (box->isEditable()); // JUCE 7 opens it on a click without a drag
-    EXPECT_FALSE (box->findColour (juce::TextEditor::textColourId).isTransparent()); // typed text stays visible
+    // The typing field reads in the theme's text colour on an opaque field, light themes included.
+    EXPECT_EQ (box->findColour (juce::TextEditor::textColourId), CurrentTheme::text);
+    EXPECT_TRUE (box->findColour (juce::TextEditor::backgroundColourId).isOpaque());
 
     // The value appears once: the text pixels carry only the look-and-feel's text colour (checked by
     // the brightest pixel in the middle band matching text over the track, never the framework's white).

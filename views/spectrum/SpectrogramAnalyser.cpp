@@ -7,7 +7,33 @@ namespace
 {
 constexpr int resolutionOrders[SpectrogramAnalyser::numResolutions] = { 15, 13, 11 };
 constexpr float floorDb = -120.0f;
+
+// Weight of the shorter transform, linear in log frequency from f0 (0) to f1 (1).
+float crossfadeWeight (float hz, float f0, float f1) noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, std::log (hz / f0) / std::log (f1 / f0));
 }
+
+// The band table: resolution 0 up to 300 Hz, 1 from 600 to 2200 Hz, 2 from 4400 Hz, cross-faded between.
+template <typename LevelOf>
+float blendByBand (float hz, LevelOf level) noexcept
+{
+    auto fade = [&] (int a, int b, float f0, float f1)
+    {
+        const float w = crossfadeWeight (hz, f0, f1);
+        return level (b) * w + (1.0f - w) * level (a);
+    };
+    if (hz <= 300.0f)
+        return level (0);
+    if (hz < 600.0f)
+        return fade (0, 1, 300.0f, 600.0f);
+    if (hz <= 2200.0f)
+        return level (1);
+    if (hz < 4400.0f)
+        return fade (1, 2, 2200.0f, 4400.0f);
+    return level (2);
+}
+} // namespace
 
 void SpectrogramAnalyser::prepare (double fs)
 {
@@ -68,19 +94,31 @@ float SpectrogramAnalyser::levelAt (int r, float hz) const noexcept
 
 float SpectrogramAnalyser::crossfadeLevel (int a, int b, float hz, float f0, float f1) const noexcept
 {
-    const float w = juce::jlimit (0.0f, 1.0f, std::log (hz / f0) / std::log (f1 / f0));
+    const float w = crossfadeWeight (hz, f0, f1);
     return levelAt (b, hz) * w + (1.0f - w) * levelAt (a, hz);
 }
 
 float SpectrogramAnalyser::blendedLevel (float hz) const noexcept
 {
-    if (hz <= 300.0f)
-        return levelAt (0, hz);
-    if (hz < 600.0f)
-        return crossfadeLevel (0, 1, hz, 300.0f, 600.0f);
-    if (hz <= 2200.0f)
-        return levelAt (1, hz);
-    if (hz < 4400.0f)
-        return crossfadeLevel (1, 2, hz, 2200.0f, 4400.0f);
-    return levelAt (2, hz);
+    return blendByBand (hz, [&] (int r) { return levelAt (r, hz); });
+}
+
+float SpectrogramAnalyser::bandLevel (int r, float hz, float loHz, float hiHz) const noexcept
+{
+    float level = levelAt (r, hz);
+    const auto& res = resolutions[r];
+    const double binsPerHz = (double) res.size / sampleRate;
+    const double lo = std::ceil ((double) loHz * binsPerHz), hi = std::floor ((double) hiHz * binsPerHz);
+    if (! (lo <= hi)) // a band narrower than a bin, or NaN
+        return level - res.dbOffset;
+    const int last = res.size / 2 - 1;
+    const int k0 = (int) std::clamp (lo, 1.0, (double) last), k1 = (int) std::clamp (hi, 1.0, (double) last);
+    for (int k = k0; k <= k1; ++k)
+        level = std::max (level, res.magnitudesDb[(size_t) k]);
+    return level - res.dbOffset;
+}
+
+float SpectrogramAnalyser::blendedBandLevel (float hz, float loHz, float hiHz) const noexcept
+{
+    return blendByBand (hz, [&] (int r) { return bandLevel (r, hz, loHz, hiHz); });
 }

@@ -40,6 +40,15 @@ struct SpectrogramAnalyser
     // cross-faded over 300..600 Hz and 2200..4400 Hz.
     float blendedLevel (float hz) const noexcept;
 
+    // The strongest level of resolution r across the band loHz..hiHz that a row centred on hz covers:
+    // the interpolated level at hz, or any bin whose centre lies in the band when that is higher. A row
+    // spanning dozens of bins then shows a tone anywhere in its band, not only at its centre. Without the
+    // resolution's offset: a sine reads its own level whichever transform shows it.
+    float bandLevel (int resolution, float hz, float loHz, float hiHz) const noexcept;
+
+    // blendedLevel with bandLevel in place of levelAt: the same resolutions and cross-fade weights.
+    float blendedBandLevel (float hz, float loHz, float hiHz) const noexcept;
+
     double sampleRate = 48000.0;
     FftResolution resolutions[numResolutions];
 };

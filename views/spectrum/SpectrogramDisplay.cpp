@@ -97,12 +97,18 @@ void SpectrogramDisplay::renderColumn (juce::Rectangle<int> area, float tilt, fl
 
     const auto background = CurrentTheme::background;
     juce::Image::BitmapData pixels (spectrogramImage, writeColumn, 0, 1, h, juce::Image::BitmapData::writeOnly);
+    // Each row covers the band half a row either side of its centre: at high frequencies that is dozens of
+    // bins, and a tone anywhere in it must light the row.
+    const float halfRow = h > 1 ? 0.5f / (float) (h - 1) : 0.0f;
     for (int i = 0; i < h; ++i)
     {
         // A single row has no height to spread over: it sits at the bottom (position 0).
         const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
         const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
-        const float v = colourPosition (analyser.blendedLevel (f), f, p, tilt, spectrogramBias, spectrogramFloor);
+        const float lo = rowFrequency (std::max (0.0f, p - halfRow), spectrogramScale, fMin, fMax);
+        const float hi = rowFrequency (std::min (1.0f, p + halfRow), spectrogramScale, fMin, fMax);
+        const float v = colourPosition (analyser.blendedBandLevel (f, lo, hi), f, p, tilt, spectrogramBias,
+                                        spectrogramFloor);
         pixels.setPixelColour (0, i, v <= 0.004f ? background : colourMap (v, spectrogramColourMap, 1.0f));
     }
 

@@ -1,6 +1,7 @@
 #include "views/spectrum/SpectrumPainter.h"
 
 #include <cmath>
+#include <limits>
 
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
@@ -307,8 +308,7 @@ bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const S
 {
     const int count = std::max (1, (int) plot.width);
     columns.resize ((size_t) count);
-    buildSpectrumColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns);
-    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
+    buildCurveColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
 
     path.clear();
     path.preallocateSpace (3 * count + 8);
@@ -469,31 +469,45 @@ void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping&
     g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+float SpectrumPainter::referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
+                                            float tilt, const ReferenceCurve& reference, float offset)
+{
+    const float f = plot.xToFrequency (plot.x0 + (float) n);
+    const float r = reference.valueAt (f);
+    const float c = columns[(size_t) n];
+    if (r <= ReferenceCurve::noValueLimit || c < columnValidLimit)
+        return std::numeric_limits<float>::quiet_NaN();
+    return c - tiltedLevel (0.0f, f, tilt) - r - offset;
+}
+
+float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+                                        const ReferenceCurve& reference)
+{
+    double sum = 0.0;
+    int valid = 0;
+    for (int n = 0; n < (int) columns.size(); ++n)
+    {
+        const float d = referenceDifference (columns, n, plot, tilt, reference, 0.0f);
+        if (! std::isnan (d))
+        {
+            sum += (double) d;
+            ++valid;
+        }
+    }
+    return valid > 0 ? (float) (sum / valid) : 0.0f;
+}
+
+// The reference is laid onto, and compared with, the same smoothed columns the curve is drawn through:
+// single bins of noise swing by +-15 dB from one to the next.
 void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int count = std::max (1, (int) plot.width);
-    const auto& levels = *frame.smoothedDb;
-    auto binValueAt = [&] (float hz)
-    {
-        return levels[(size_t) nearestBin (hz, frame.fftSize, frame.sampleRate, (int) levels.size())];
-    };
-    auto refAt = [&frame] (float hz) { return frame.reference->valueAt (hz); };
-
-    double sum = 0.0;
-    int valid = 0;
-    for (int x = 0; x < count; x += 3)
-    {
-        const float f = plot.xToFrequency (plot.x0 + (float) x);
-        const float r = refAt (f);
-        if (r > ReferenceCurve::noValueLimit)
-        {
-            sum += (double) (binValueAt (f) - r);
-            ++valid;
-        }
-    }
-    const float offset = valid > 0 ? (float) (sum / valid) : 0.0f;
+    const auto& reference = *frame.reference;
+    columns.resize ((size_t) count);
+    buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
+    const float offset = referenceOffset (columns, plot, frame.currentTilt, reference);
 
     auto strokeThrough = [&] (auto yOf, juce::Colour colour)
     {
@@ -501,15 +515,14 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
         bool started = false;
         for (int x = 0; x < count; ++x)
         {
-            const float f = plot.xToFrequency (plot.x0 + (float) x);
-            const float r = refAt (f);
-            if (r <= ReferenceCurve::noValueLimit)
+            const float y = yOf (x);
+            if (std::isnan (y))
                 continue;
-            const float px = plot.x0 + (float) x, py = yOf (f, r);
+            const float px = plot.x0 + (float) x;
             if (started)
-                path.lineTo (px, py);
+                path.lineTo (px, y);
             else
-                path.startNewSubPath (px, py);
+                path.startNewSubPath (px, y);
             started = true;
         }
         if (started)
@@ -519,12 +532,19 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
         }
     };
 
-    strokeThrough ([&] (float f, float r) { return plot.dbToY (r + offset + tiltedLevel (0.0f, f, frame.currentTilt)); },
-                   CurrentTheme::accent2.withAlpha ((juce::uint8) 0xd9));
+    strokeThrough (
+        [&] (int x)
+        {
+            const float f = plot.xToFrequency (plot.x0 + (float) x);
+            const float r = reference.valueAt (f);
+            return r <= ReferenceCurve::noValueLimit ? std::numeric_limits<float>::quiet_NaN()
+                                                     : plot.dbToY (r + offset + tiltedLevel (0.0f, f, frame.currentTilt));
+        },
+        CurrentTheme::accent2.withAlpha ((juce::uint8) 0xd9));
 
     g.setColour (CurrentTheme::accent2);
     g.setFont (viewFont (11.0f, true));
-    g.drawText ("REF: " + frame.reference->name,
+    g.drawText ("REF: " + reference.name,
                 juce::Rectangle<float> (plot.x0 + 6.0f, plot.y0 + 4.0f, std::max (plot.width - 12.0f, 0.0f),
                                         std::min (std::max (plot.height - 8.0f, 0.0f), 14.0f)),
                 juce::Justification::topRight, true);
@@ -535,8 +555,13 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
     const float scale = plot.height / 48.0f;
     g.setColour (CurrentTheme::raised);
     horizontalLine (g, (float) juce::roundToInt (mid), plot.x0, plot.width);
-    strokeThrough ([&] (float f, float r) { return mid - juce::jlimit (-24.0f, 24.0f, binValueAt (f) - r - offset) * scale; },
-                   CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
+    strokeThrough (
+        [&] (int x)
+        {
+            const float d = referenceDifference (columns, x, plot, frame.currentTilt, reference, offset);
+            return std::isnan (d) ? d : mid - juce::jlimit (-24.0f, 24.0f, d) * scale;
+        },
+        CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
 }
 
 void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)

@@ -51,6 +51,15 @@ public:
     // Where the last paint drew the piano toggle; empty when it did not.
     juce::Rectangle<float> pianoToggleBounds;
 
+    // Shift that lays the reference onto the curve: the mean of (untilted column level - reference level)
+    // over the columns where both have a value; 0 when none has. columns are the curve's (tilted).
+    static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+                                  const ReferenceCurve& reference);
+    // The difference curve's level at column n (dB, live above reference positive); NaN where the column
+    // or the reference has no value.
+    static float referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
+                                      float tilt, const ReferenceCurve& reference, float offset);
+
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
 

@@ -1,6 +1,10 @@
 #include "views/spectrum/SpectrumPlotMapping.h"
 
+#include "views/spectrum/SpectrumDisplayMaths.h"
+
 #include <algorithm>
+
+#include <juce_core/juce_core.h>
 #include <cmath>
 
 namespace
@@ -58,7 +62,10 @@ void buildSpectrumColumns (const std::vector<float>& binDb, double binHz, float 
 void smoothColumns (std::vector<float>& a, float threshold, int radius, std::vector<float>& scratch)
 {
     if (radius < 1)
+    {
+        scratch = a;
         return;
+    }
 
     const int n = (int) a.size();
     const float s = 0.6f * (float) radius;
@@ -84,4 +91,52 @@ void smoothColumns (std::vector<float>& a, float threshold, int radius, std::vec
             scratch[(size_t) i] = (float) (sum / weights);
     }
     a.swap (scratch);
+}
+
+float peakKeepingLevel (float raw, float smoothed, float prominence) noexcept
+{
+    if (! (raw > smoothed))
+        return smoothed;
+    const float w = juce::jlimit (0.0f, 1.0f, (prominence - peakLiftStart) / (peakLiftFull - peakLiftStart));
+    return smoothed + (raw - smoothed) * (std::isnan (w) ? 1.0f : w);
+}
+
+namespace
+{
+// Highest of the second to fourth drawn column from i in direction step; columnEmpty when there is none.
+float surroundingLevel (const std::vector<float>& raw, int i, int step) noexcept
+{
+    float highest = columnEmpty;
+    int seen = 0;
+    for (int m = i + step; m >= 0 && m < (int) raw.size() && seen < 4; m += step)
+    {
+        if (raw[(size_t) m] < columnValidLimit)
+            continue;
+        if (++seen >= 2)
+            highest = std::max (highest, raw[(size_t) m]);
+    }
+    return highest;
+}
+} // namespace
+
+void smoothColumnsKeepingPeaks (std::vector<float>& columns, std::vector<float>& scratch)
+{
+    smoothColumns (columns, columnValidLimit, columnSmoothingRadius ((int) columns.size()), scratch);
+    // A Gaussian in dB pulls a narrow peak down towards its neighbours, more so the wider the plot: a
+    // column that stands well above its surroundings keeps its own level.
+    const auto& raw = scratch;
+    for (int i = 0; i < (int) raw.size(); ++i)
+    {
+        if (raw[(size_t) i] < columnValidLimit || ! (raw[(size_t) i] > columns[(size_t) i]))
+            continue;
+        const float around = std::max (surroundingLevel (raw, i, -1), surroundingLevel (raw, i, 1));
+        columns[(size_t) i] = peakKeepingLevel (raw[(size_t) i], columns[(size_t) i], raw[(size_t) i] - around);
+    }
+}
+
+void buildCurveColumns (const std::vector<float>& binDb, double binHz, float tilt, const SpectrumPlotMapping& plot,
+                        std::vector<float>& columns, std::vector<float>& scratch)
+{
+    buildSpectrumColumns (binDb, binHz, tilt, plot, columns);
+    smoothColumnsKeepingPeaks (columns, scratch);
 }

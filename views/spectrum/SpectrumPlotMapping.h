@@ -29,5 +29,24 @@ inline constexpr float columnValidLimit = -620.0f;
 void buildSpectrumColumns (const std::vector<float>& binDb, double binHz, float tiltDbPerOctave,
                            const SpectrumPlotMapping& plot, std::vector<float>& columns);
 
-// Gaussian smoothing over the columns at or above threshold, radius in columns; scratch is resized.
+// Gaussian smoothing over the columns at or above threshold, radius in columns. scratch is resized and
+// receives the columns as they were before smoothing.
 void smoothColumns (std::vector<float>& columns, float threshold, int radius, std::vector<float>& scratch);
+
+// A smoothed column's level given its raw level and its prominence: how far the raw level stands above
+// the highest raw level of the columns around it (the second to fourth drawn column on either side, so
+// that a tone's own main lobe, one bin either side, does not hide it). Up to peakLiftStart dB of
+// prominence the smoothed level is drawn (noise and music look as before); from peakLiftFull dB on the
+// raw level; in between a blend. A column is never drawn below its smoothed level.
+inline constexpr float peakLiftStart = 4.0f;
+inline constexpr float peakLiftFull = 8.0f;
+float peakKeepingLevel (float raw, float smoothed, float prominence) noexcept;
+
+// The display's smoothing of the columns: the Gaussian over columnSmoothingRadius, with narrow peaks
+// (a hum, a resonance, a test tone) kept at their level by peakKeepingLevel.
+void smoothColumnsKeepingPeaks (std::vector<float>& columns, std::vector<float>& scratch);
+
+// The columns the curve and the history line are drawn through: buildSpectrumColumns, then
+// smoothColumnsKeepingPeaks.
+void buildCurveColumns (const std::vector<float>& binDb, double binHz, float tiltDbPerOctave,
+                        const SpectrumPlotMapping& plot, std::vector<float>& columns, std::vector<float>& scratch);

@@ -110,10 +110,11 @@ TEST_F (SpectrogramDisplayTest, EmptyAreaDrawsNothing)
 TEST_F (SpectrogramDisplayTest, ColourScaleRunsFromFloorToMinusSix)
 {
     display.setSettings (0, 1, -40.0f, 0.0f); // "Magma"
+    // Stored levels carry each resolution's offset; rows show them without it (a sine's own level).
     auto fillLevels = [this] (float db)
     {
         for (auto& r : display.analyser.resolutions)
-            std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), db);
+            std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), db + r.dbOffset);
     };
     fillLevels (-6.0f);
     display.renderColumn (area, 0.0f, 20.0f, 20000.0f);
@@ -188,9 +189,8 @@ TEST_F (SpectrogramDisplayTest, OnePixelHighAreaShowsTheLowestFrequency)
 {
     // The single row sits at position 0: the fMin level, never a NaN colour.
     display.setSettings (0, 5, -100.0f, 1.0f); // "Mono" map: grey = v
-    for (int r = 0; r < 3; ++r)
-        std::fill (display.analyser.resolutions[r].magnitudesDb.begin(), display.analyser.resolutions[r].magnitudesDb.end(),
-                   -30.0f);
+    for (auto& r : display.analyser.resolutions)
+        std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), -30.0f + r.dbOffset);
     display.renderColumn ({ 8, 26, 10, 1 }, 0.0f, 20.0f, 20000.0f);
     EXPECT_EQ (display.writeColumn, 1);
     // Position 0 with bias 1: -30 - 16 dB on a -100..-6 scale.

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <random>
 
 #include "support/ProcessorFixture.h"
+#include "tools/common/PinkNoiseFilter.h"
 #include "views/spectrum/SpectrumComponent.h"
 
 // A processor prepared like the editor's host (48 kHz, 800-sample frames) and a spectrum view fed one
@@ -42,6 +45,42 @@ protected:
                 const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) (start + i) / rate);
                 l[i] = gainLeft * s;
                 r[i] = gainRight * s;
+            }
+        };
+    }
+
+    // Pink noise (Kellet's filter) at about levelDb RMS on both channels, the same on each; seeded.
+    static Generator pink (float levelDb, unsigned seed)
+    {
+        struct State
+        {
+            std::mt19937 rng;
+            std::normal_distribution<float> gauss { 0.0f, 1.0f };
+            PinkNoiseFilter filter;
+        };
+        auto state = std::make_shared<State>();
+        state->rng.seed (seed);
+        const float gain = std::pow (10.0f, levelDb / 20.0f) * 0.328f; // the filter's gain is about 3
+        return [state, gain] (float* l, float* r, int n, long long)
+        {
+            for (int i = 0; i < n; ++i)
+                l[i] = r[i] = gain * state->filter.next (state->gauss (state->rng));
+        };
+    }
+
+    // The sample-wise sum of two signals.
+    static Generator sum (Generator a, Generator b)
+    {
+        auto scratch = std::make_shared<std::vector<float>>();
+        return [a, b, scratch] (float* l, float* r, int n, long long start)
+        {
+            scratch->resize ((size_t) (2 * n));
+            a (l, r, n, start);
+            b (scratch->data(), scratch->data() + n, n, start);
+            for (int i = 0; i < n; ++i)
+            {
+                l[i] += (*scratch)[(size_t) i];
+                r[i] += (*scratch)[(size_t) (n + i)];
             }
         };
     }

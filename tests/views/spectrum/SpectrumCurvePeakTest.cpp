@@ -1,0 +1,221 @@
+// The curve keeps narrow peaks at their level while noise keeps the smoothed look.
+#include "SpectrumTestSupport.h"
+
+#include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/spectrum/SpectrumPainter.h"
+
+#include <limits>
+
+namespace
+{
+constexpr int viewH = 329;
+
+struct PeakCase
+{
+    const char* name;
+    double hz;
+    float toneDb;
+    float pinkDb; // below -200: no noise
+    int width;
+};
+
+class SpectrumCurvePeakTest : public SpectrumViewTest, public ::testing::WithParamInterface<PeakCase>
+{
+protected:
+    SpectrumPlotMapping plotFor (int width) const
+    {
+        const auto a = SpectrumPainter::plotArea (width, viewH);
+        return { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(), view.getMaxFrequency(),
+                 view.getDisplayBottom() };
+    }
+
+    std::vector<float> curveColumns (const SpectrumPlotMapping& plot, const std::vector<float>& levels)
+    {
+        std::vector<float> cols ((size_t) std::max (1, (int) plot.width)), scratch;
+        buildCurveColumns (levels, rate / view.getFftSize(), view.getCurrentTilt(), plot, cols, scratch);
+        return cols;
+    }
+};
+
+TEST_P (SpectrumCurvePeakTest, PeakMatchesTheBarsAndTheHoverReadout)
+{
+    const auto& c = GetParam();
+    auto tone = sine (c.hz, std::pow (10.0f, c.toneDb / 20.0f), std::pow (10.0f, c.toneDb / 20.0f));
+    feed (c.pinkDb > -200.0f ? sum (tone, pink (c.pinkDb, 7)) : tone, settleFrames);
+
+    const auto plot = plotFor (c.width);
+    const auto cols = curveColumns (plot, view.getSmoothedDb());
+    const auto peak = std::max_element (cols.begin(), cols.end());
+    const int peakColumn = (int) (peak - cols.begin());
+    EXPECT_NEAR (plot.xToFrequency (plot.x0 + (float) peakColumn), c.hz, c.hz * 0.02) << "the peak is the tone";
+
+    // Bars: the band holding the tone, 64 bands.
+    const int bands = 64;
+    const int band = std::min (bands - 1, (int) (plot.frequencyPosition ((float) c.hz) * bands));
+    const auto bins = barBins (band, bands, plot.fMin, plot.fMax, view.getFftSize(), rate, view.getNumBins());
+    float bar = columnEmpty;
+    for (int j = bins.lo; j <= bins.hi; ++j)
+        bar = std::max (bar, tiltedLevel (levelAtBin (j), binFrequency (j, rate, view.getFftSize()), view.getCurrentTilt()));
+    EXPECT_NEAR (*peak, bar, 1.0f) << "bar mode";
+
+    // Hover: the best reading a pointer finds within the peak's column (untilted, like the readout).
+    float hover = -1000.0f;
+    for (float dx = 0.0f; dx < 1.0f; dx += 0.25f)
+        hover = std::max (hover, view.binValueAt (plot.xToFrequency (plot.x0 + (float) peakColumn + dx)));
+    EXPECT_NEAR (*peak, tiltedLevel (hover, (float) c.hz, view.getCurrentTilt()), 1.0f) << "hover readout";
+    EXPECT_NEAR (*peak, tiltedLevel (c.toneDb, (float) c.hz, view.getCurrentTilt()), 1.6f) << "the tone's level";
+}
+
+std::vector<PeakCase> peakCases()
+{
+    std::vector<PeakCase> cases;
+    for (int w : { 455, 910, 1820, 2910 })
+    {
+        cases.push_back ({ "sineOverSilence", 937.5 /* a bin centre at every size */, 0.0f, -300.0f, w });
+        cases.push_back ({ "sineOverPink", 1000.0, -12.0f, -24.0f, w });
+        cases.push_back ({ "bassSineOverPink", 100.0, -12.0f, -24.0f, w }); // bins sparser than columns
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Widths, SpectrumCurvePeakTest, ::testing::ValuesIn (peakCases()),
+                          [] (const auto& info)
+                          { return std::string (info.param.name) + "_w" + std::to_string (info.param.width); });
+
+// Pink noise draws as before: the peak keeping touches only columns that stand far above their smoothing.
+TEST_F (SpectrumViewTest, PinkNoiseKeepsTheSmoothedLook)
+{
+    feed (pink (-12.0f, 3), 200);
+    for (int w : { 455, 910, 1820, 2910 })
+    {
+        SCOPED_TRACE ("width " + std::to_string (w));
+        const auto a = SpectrumPainter::plotArea (w, viewH);
+        const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), 20.0f, 20000.0f, -84.0f };
+        std::vector<float> kept ((size_t) plot.width), plain ((size_t) plot.width), scratch;
+        buildCurveColumns (view.getSmoothedDb(), rate / view.getFftSize(), view.getCurrentTilt(), plot, kept, scratch);
+        buildSpectrumColumns (view.getSmoothedDb(), rate / view.getFftSize(), view.getCurrentTilt(), plot, plain);
+        smoothColumns (plain, columnValidLimit, columnSmoothingRadius ((int) plain.size()), scratch);
+
+        double sum = 0.0;
+        int n = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (plain[i] >= columnValidLimit)
+            {
+                sum += std::abs (kept[i] - plain[i]);
+                ++n;
+            }
+        ASSERT_GT (n, 100);
+        EXPECT_LT (sum / n, 1.0);
+    }
+}
+
+TEST (PeakKeepingLevelTest, SmoothedBelowTheKneeRawAboveItAndContinuousBetween)
+{
+    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, peakLiftStart), -40.0f) << "not prominent: smoothed";
+    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, peakLiftFull), -30.0f) << "prominent: raw";
+    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, 1000.0f), -30.0f);
+    EXPECT_FLOAT_EQ (peakKeepingLevel (-50.0f, -40.0f, 1000.0f), -40.0f) << "never below the smoothed level";
+    float previous = -40.0f;
+    for (float p = 0.0f; p < 12.0f; p += 0.125f)
+    {
+        const float v = peakKeepingLevel (-30.0f, -40.0f, p);
+        EXPECT_GE (v, previous) << "rises with the prominence";
+        EXPECT_LE (v - previous, 0.125f * 10.0f / (peakLiftFull - peakLiftStart) + 1e-4f) << "no jump";
+        previous = v;
+    }
+}
+
+TEST (CurveColumnsTest, ATwoBinPlateauStandingAboveItsSurroundingsIsKept)
+{
+    // Sparse columns (one bin every few columns) as in the bass: a tone between two bins reads -1.4 dB
+    // in both, -15 dB in the next ones, noise beyond.
+    std::vector<float> raw (40, columnEmpty);
+    const float bins[] = { -60, -58, -61, -32, -15.4f, -1.42f, -1.42f, -15.4f, -32, -59, -60, -62 };
+    for (int k = 0; k < 12; ++k)
+        raw[(size_t) (2 * k + 5)] = bins[k];
+    std::vector<float> cols = raw, scratch;
+    smoothColumns (cols, columnValidLimit, columnSmoothingRadius (40), scratch);
+    EXPECT_LT (cols[15], -3.0f) << "the Gaussian alone pulls the plateau down";
+
+    auto curve = raw;
+    smoothColumnsKeepingPeaks (curve, scratch);
+    EXPECT_FLOAT_EQ (curve[15], -1.42f);
+    EXPECT_FLOAT_EQ (curve[17], -1.42f);
+    EXPECT_FLOAT_EQ (curve[13], cols[13]) << "the lobe's sides stay smoothed";
+    EXPECT_FLOAT_EQ (curve[7], cols[7]) << "so does the noise";
+}
+
+// The symptom: a full-scale bin-centred sine over silence drew no curve at all at 910 x 329.
+class SpectrumCurvePixelTest : public SpectrumViewTest
+{
+protected:
+    void TearDown() override { CurrentTheme::reset(); }
+    juce::Image render()
+    {
+        view.setSize (910, viewH);
+        juce::Image image (juce::Image::ARGB, 910, viewH, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        return image;
+    }
+};
+
+TEST_F (SpectrumCurvePixelTest, FullScaleSineReachesTheTopOfThePlot)
+{
+    const auto quiet = render();
+    feed (sine (centredHz, 1.0f, 1.0f), settleFrames);
+    const auto toned = render();
+    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
+                                     view.getMaxFrequency(), view.getDisplayBottom() };
+    const int y = juce::roundToInt (plot.dbToY (-3.0f));
+    int lit = 0;
+    const int x = (int) plot.frequencyToX ((float) centredHz);
+    for (int dx = -2; dx <= 2; ++dx)
+    {
+        const auto p = toned.getPixelAt (x + dx, y), q = quiet.getPixelAt (x + dx, y);
+        lit = std::max ({ lit, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                          std::abs (p.getBlue() - q.getBlue()) });
+    }
+    EXPECT_GT (lit, 40) << "the curve passes 3 dB below full scale at the tone";
+}
+} // namespace
+
+namespace
+{
+// Pink noise against the "Pink" reference: the difference comes from the curve's own columns, so it is
+// the gap between the drawn curve and the drawn reference, and moves smoothly from column to column.
+TEST_F (SpectrumViewTest, ReferenceDifferenceFollowsTheCurvesColumns)
+{
+    setPlain (processor, ParamIds::specRefFactory, 1.0f);
+    feed (pink (-12.0f, 5), 200);
+    const auto& ref = view.getReference();
+    ASSERT_TRUE (ref.valid);
+
+    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
+                                     view.getMaxFrequency(), view.getDisplayBottom() };
+    const float tilt = view.getCurrentTilt();
+    std::vector<float> cols ((size_t) plot.width), scratch;
+    buildCurveColumns (view.getSmoothedDb(), rate / view.getFftSize(), tilt, plot, cols, scratch);
+    const float offset = SpectrumPainter::referenceOffset (cols, plot, tilt, ref);
+
+    float previous = std::numeric_limits<float>::quiet_NaN(), largestStep = 0.0f, lo = 1000.0f, hi = -1000.0f;
+    for (int n = 0; n < (int) cols.size(); ++n)
+    {
+        const float d = SpectrumPainter::referenceDifference (cols, n, plot, tilt, ref, offset);
+        if (std::isnan (d))
+            continue;
+        const float f = plot.xToFrequency (plot.x0 + (float) n);
+        // The gap between the curve and the reference as drawn (both tilted).
+        EXPECT_NEAR (d, cols[(size_t) n] - (ref.valueAt (f) + offset + tiltedLevel (0.0f, f, tilt)), 1e-3f);
+        if (f >= 1000.0f && ! std::isnan (previous))
+            largestStep = std::max (largestStep, std::abs (d - previous));
+        if (f >= 50.0f && f <= 15000.0f)
+            lo = std::min (lo, d), hi = std::max (hi, d);
+        previous = d;
+    }
+    EXPECT_LT (largestStep, 1.5f) << "no bin-by-bin swings where columns hold many bins";
+    RecordProperty ("differenceRange", (std::to_string (lo) + " .. " + std::to_string (hi)).c_str());
+}
+} // namespace
