@@ -259,7 +259,13 @@ void OrvantAudioProcessorEditor::paint (juce::Graphics& g)
 
     // Headphones left of the channel selector: "what you hear".
     const auto s = channelSegments.getBounds().toFloat();
-    const float gx = s.getX() - 24.0f, gy = s.getY() + s.getHeight() * 0.5f;
+    float gx = s.getX() - 24.0f;
+    const float gy = s.getY() + s.getHeight() * 0.5f;
+    // At the narrowest standalone window the SYSTEM button ends under the left ear cup: centre the
+    // glyph in the gap between the two instead.
+    if (systemButton.getParentComponent() == this && systemButton.isVisible())
+        if (const float systemRight = (float) systemButton.getRight(); systemRight + 2.0f > gx - 10.0f)
+            gx = (systemRight + s.getX()) * 0.5f;
     juce::Path band;
     band.addCentredArc (gx, gy + 2.0f, 7.5f, 7.5f, 0.0f, -juce::MathConstants<float>::halfPi,
                         juce::MathConstants<float>::halfPi, true);

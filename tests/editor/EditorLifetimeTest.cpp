@@ -132,3 +132,29 @@ TEST_F (EditorFixture, TitleIsWhiteOnDarkThemes)
             white += image.getPixelAt (x, y) == juce::Colours::white ? 1 : 0;
     EXPECT_GT (white, 100);
 }
+
+// At the narrowest standalone window the SYSTEM button would end under the headphones' left ear cup:
+// the glyph sits in the gap between the button and the channel selector, touching neither.
+TEST_F (EditorFixture, HeadphonesGlyphClearsTheSystemButtonAtTheNarrowestWindow)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    e.setSize (1200, 660);
+    ASSERT_EQ (e.systemButton.getParentComponent(), &e);
+
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        e.paint (g); // the editor's own drawing, without the buttons over it
+    }
+    const auto sys = e.systemButton.getBounds(), sel = e.channelSegments.getBounds();
+    auto glyphPixels = [&] (int x0, int x1)
+    {
+        int n = 0;
+        for (int y = sel.getY(); y < sel.getBottom(); ++y)
+            for (int x = x0; x < x1; ++x)
+                n += std::abs (image.getPixelAt (x, y).getBrightness() - CurrentTheme::dim.getBrightness()) < 0.08f ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (glyphPixels (sys.getX(), sys.getRight()), 0);
+    EXPECT_GT (glyphPixels (sys.getRight(), sel.getX()), 20);
+}
