@@ -98,11 +98,13 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawGrid (g, plot);
     }
 
+    if (frame.bands <= 0 || frame.historyOn || (frame.reference != nullptr && frame.reference->valid))
+        buildCurveColumnsFor (plot, frame);
     if (frame.bands > 0)
     {
         drawBars (g, plot, frame, key, settled);
     }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (*frame.smoothedDb, plot, frame))
+    else if (frame.smoothedDb != nullptr && buildColumnPath (curveColumns, plot))
     {
         fillPath = path;
         fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
@@ -303,21 +305,27 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMappi
     g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
 }
 
-bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot,
-                                       const SpectrumFrame& frame)
+void SpectrumPainter::buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
-    const int count = std::max (1, (int) plot.width);
-    columns.resize ((size_t) count);
-    buildCurveColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
+    curveColumns.resize ((size_t) std::max (1, (int) plot.width));
+    if (frame.smoothedDb == nullptr)
+        std::fill (curveColumns.begin(), curveColumns.end(), columnEmpty);
+    else
+        buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, curveColumns,
+                           scratch);
+}
 
+bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot)
+{
+    const int count = (int) levels.size();
     path.clear();
     path.preallocateSpace (3 * count + 8);
     bool started = false;
     for (int n = 0; n < count; ++n)
     {
-        if (columns[(size_t) n] < columnValidLimit)
+        if (levels[(size_t) n] < columnValidLimit)
             continue;
-        const float x = plot.x0 + (float) n, y = plot.dbToY (columns[(size_t) n]);
+        const float x = plot.x0 + (float) n, y = plot.dbToY (levels[(size_t) n]);
         if (started)
             path.lineTo (x, y);
         else
@@ -463,7 +471,12 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& pl
 
 void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
-    if (frame.historyDb == nullptr || ! buildColumnPath (*frame.historyDb, plot, frame))
+    if (frame.historyDb == nullptr)
+        return;
+    columns.resize (curveColumns.size());
+    buildHistoryColumns (*frame.historyDb, curveColumns, frame.sampleRate / frame.fftSize, frame.currentTilt, plot,
+                         columns, scratch);
+    if (! buildColumnPath (columns, plot))
         return;
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
     g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));

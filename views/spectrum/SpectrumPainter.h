@@ -99,8 +99,10 @@ private:
     static void drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
 
-    // Columns of levels (curve or history) into path; false when no column is drawn.
-    bool buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    // The live curve's columns of this paint into curveColumns (the history line and the reference use them too).
+    void buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    // A path through the drawn columns (one per pixel from x0); false when no column is drawn.
+    bool buildColumnPath (const std::vector<float>& columns, const SpectrumPlotMapping& plot);
 
     // The panel with its transparent rounded corners, and opaque copies of it without and with the
     // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).
@@ -110,7 +112,7 @@ private:
     juce::Image fillLayer;
     LayerKey cardKey, panelKey, fillKey, previousKey;
 
-    std::vector<float> columns, scratch;
+    std::vector<float> curveColumns, columns, scratch;
     std::vector<juce::Rectangle<float>> bars;
     juce::Path path, fillPath;
 };

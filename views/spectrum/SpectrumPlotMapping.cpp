@@ -140,3 +140,13 @@ void buildCurveColumns (const std::vector<float>& binDb, double binHz, float til
     buildSpectrumColumns (binDb, binHz, tilt, plot, columns);
     smoothColumnsKeepingPeaks (columns, scratch);
 }
+
+void buildHistoryColumns (const std::vector<float>& historyDb, const std::vector<float>& curveColumns, double binHz,
+                          float tilt, const SpectrumPlotMapping& plot, std::vector<float>& columns,
+                          std::vector<float>& scratch)
+{
+    buildCurveColumns (historyDb, binHz, tilt, plot, columns, scratch);
+    const size_t n = std::min (columns.size(), curveColumns.size());
+    for (size_t i = 0; i < n; ++i)
+        columns[i] = std::max (columns[i], curveColumns[i]);
+}

@@ -50,3 +50,10 @@ void smoothColumnsKeepingPeaks (std::vector<float>& columns, std::vector<float>&
 // smoothColumnsKeepingPeaks.
 void buildCurveColumns (const std::vector<float>& binDb, double binHz, float tiltDbPerOctave,
                         const SpectrumPlotMapping& plot, std::vector<float>& columns, std::vector<float>& scratch);
+
+// The history line's columns: the history's own curve columns, raised to the live curve's columns
+// wherever those are higher. Peak hold lifts every bin, which can lower a column's prominence (a tone
+// held next to the live one) and so its peak keeping: the line must never dip under the live curve.
+void buildHistoryColumns (const std::vector<float>& historyDb, const std::vector<float>& curveColumns, double binHz,
+                          float tiltDbPerOctave, const SpectrumPlotMapping& plot, std::vector<float>& columns,
+                          std::vector<float>& scratch);

@@ -219,3 +219,37 @@ TEST_F (SpectrumViewTest, ReferenceDifferenceFollowsTheCurvesColumns)
     RecordProperty ("differenceRange", (std::to_string (lo) + " .. " + std::to_string (hi)).c_str());
 }
 } // namespace
+
+namespace
+{
+// Peak hold lifts the bins around a tone too: a louder tone held a few columns away took the live
+// tone's prominence in the history, and the line fell to its smoothed level under the live curve.
+TEST_F (SpectrumViewTest, HistoryLineNeverDipsUnderTheCurveAtATone)
+{
+    setPlain (processor, ParamIds::specHistory, 1.0f);
+    const float gain = std::pow (10.0f, -12.0f / 20.0f);
+    feed (sum (sine (1024.0, 1.0f, 1.0f), pink (-40.0f, 9)), settleFrames); // held, a few columns up
+    feed (sum (sine (1000.0, gain, gain), pink (-40.0f, 10)), 40);
+
+    for (int w : { 455, 910, 1820, 2910 })
+    {
+        SCOPED_TRACE ("width " + std::to_string (w));
+        const auto a = SpectrumPainter::plotArea (w, viewH);
+        const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
+                                         view.getMaxFrequency(), view.getDisplayBottom() };
+        const double binHz = rate / view.getFftSize();
+        std::vector<float> curve ((size_t) plot.width), history ((size_t) plot.width), scratch;
+        buildCurveColumns (view.getSmoothedDb(), binHz, view.getCurrentTilt(), plot, curve, scratch);
+        buildHistoryColumns (view.getHistoryDb(), curve, binHz, view.getCurrentTilt(), plot, history, scratch);
+
+        const auto peak = std::max_element (curve.begin(), curve.end()) - curve.begin();
+        EXPECT_NEAR (plot.xToFrequency (plot.x0 + (float) peak), 1000.0f, 20.0f);
+        EXPECT_NEAR (curve[(size_t) peak], -12.0f, 1.6f);
+        EXPECT_GE (history[(size_t) peak], curve[(size_t) peak]);
+        int under = 0;
+        for (size_t i = 0; i < curve.size(); ++i)
+            under += history[i] < curve[i] ? 1 : 0;
+        EXPECT_EQ (under, 0) << "columns where the history line is under the curve";
+    }
+}
+} // namespace
