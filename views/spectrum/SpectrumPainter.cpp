@@ -98,7 +98,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawGrid (g, plot);
     }
 
-    if (frame.bands <= 0 || frame.historyOn || (frame.reference != nullptr && frame.reference->valid))
+    if (frame.bands <= 0 || frame.historyOn)
         buildCurveColumnsFor (plot, frame);
     if (frame.bands > 0)
     {
@@ -483,24 +483,24 @@ void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping&
 }
 
 float SpectrumPainter::referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
-                                            float tilt, const ReferenceCurve& reference, float offset)
+                                            const ReferenceCurve& reference, float offset)
 {
     const float f = plot.xToFrequency (plot.x0 + (float) n);
     const float r = reference.valueAt (f);
     const float c = columns[(size_t) n];
     if (r <= ReferenceCurve::noValueLimit || c < columnValidLimit)
         return std::numeric_limits<float>::quiet_NaN();
-    return c - tiltedLevel (0.0f, f, tilt) - r - offset;
+    return c - r - offset;
 }
 
-float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot,
                                         const ReferenceCurve& reference)
 {
     double sum = 0.0;
     int valid = 0;
     for (int n = 0; n < (int) columns.size(); ++n)
     {
-        const float d = referenceDifference (columns, n, plot, tilt, reference, 0.0f);
+        const float d = referenceDifference (columns, n, plot, reference, 0.0f);
         if (! std::isnan (d))
         {
             sum += (double) d;
@@ -510,17 +510,27 @@ float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const
     return valid > 0 ? (float) (sum / valid) : 0.0f;
 }
 
-// The reference is laid onto, and compared with, the same smoothed columns the curve is drawn through:
-// single bins of noise swing by +-15 dB from one to the next.
+// The reference is laid onto, and compared with, band levels of the slow power average: single bins of
+// noise swing by +-15 dB from one to the next, and the curve's highest bin per column rides above the
+// level per bin wherever a column holds many bins.
 void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int count = std::max (1, (int) plot.width);
     const auto& reference = *frame.reference;
+    const std::vector<float>* power = frame.averagePower;
+    if (power == nullptr || power->size() != frame.smoothedDb->size())
+    {
+        // No average kept (a frame built without one): the smoothed levels stand in.
+        binPower.resize (frame.smoothedDb->size());
+        for (size_t j = 0; j < binPower.size(); ++j)
+            binPower[j] = std::pow (10.0f, (*frame.smoothedDb)[j] / 10.0f);
+        power = &binPower;
+    }
     columns.resize ((size_t) count);
-    buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
-    const float offset = referenceOffset (columns, plot, frame.currentTilt, reference);
+    buildBandLevelColumns (*power, frame.sampleRate / frame.fftSize, plot, columns, scratch);
+    const float offset = referenceOffset (columns, plot, reference);
 
     auto strokeThrough = [&] (auto yOf, juce::Colour colour)
     {
@@ -571,7 +581,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
     strokeThrough (
         [&] (int x)
         {
-            const float d = referenceDifference (columns, x, plot, frame.currentTilt, reference, offset);
+            const float d = referenceDifference (columns, x, plot, reference, offset);
             return std::isnan (d) ? d : mid - juce::jlimit (-24.0f, 24.0f, d) * scale;
         },
         CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));

@@ -14,6 +14,7 @@ struct SpectrumFrame
 {
     const std::vector<float>* smoothedDb = nullptr; // one level per bin, dB, untilted
     const std::vector<float>* historyDb = nullptr;
+    const std::vector<float>* averagePower = nullptr; // one power per bin, compared with the reference
     int fftSize = 0;
     double sampleRate = 48000.0;
 
@@ -51,14 +52,15 @@ public:
     // Where the last paint drew the piano toggle; empty when it did not.
     juce::Rectangle<float> pianoToggleBounds;
 
-    // Shift that lays the reference onto the curve: the mean of (untilted column level - reference level)
-    // over the columns where both have a value; 0 when none has. columns are the curve's (tilted).
-    static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+    // Shift that lays the reference onto the live spectrum: the mean of (column level - reference level)
+    // over the columns where both have a value; 0 when none has. columns are buildBandLevelColumns'
+    // (untilted).
+    static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot,
                                   const ReferenceCurve& reference);
     // The difference curve's level at column n (dB, live above reference positive); NaN where the column
     // or the reference has no value.
     static float referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
-                                      float tilt, const ReferenceCurve& reference, float offset);
+                                      const ReferenceCurve& reference, float offset);
 
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
@@ -112,7 +114,7 @@ private:
     juce::Image fillLayer;
     LayerKey cardKey, panelKey, fillKey, previousKey;
 
-    std::vector<float> curveColumns, columns, scratch;
+    std::vector<float> curveColumns, columns, scratch, binPower;
     std::vector<juce::Rectangle<float>> bars;
     juce::Path path, fillPath;
 };

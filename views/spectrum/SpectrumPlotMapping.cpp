@@ -150,3 +150,28 @@ void buildHistoryColumns (const std::vector<float>& historyDb, const std::vector
     for (size_t i = 0; i < n; ++i)
         columns[i] = std::max (columns[i], curveColumns[i]);
 }
+
+void buildBandLevelColumns (const std::vector<float>& binPower, double binHz, const SpectrumPlotMapping& plot,
+                            std::vector<float>& columns, std::vector<float>& scratch)
+{
+    const int count = (int) columns.size();
+    if (count == 0)
+        return;
+    std::fill (columns.begin(), columns.end(), 0.0f);
+    scratch.assign (columns.size(), 0.0f); // bins per column
+    for (size_t j = 1; j < binPower.size(); ++j)
+    {
+        const auto f = (float) ((double) j * binHz);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const int c = std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+        columns[(size_t) c] += binPower[j];
+        scratch[(size_t) c] += 1.0f;
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+    {
+        const float mean = scratch[c] > 0.0f ? columns[c] / scratch[c] : 0.0f;
+        columns[c] = mean > 0.0f ? 10.0f * std::log10 (mean) : columnEmpty;
+    }
+    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
+}
