@@ -48,7 +48,7 @@ bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
     auto same = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b)); };
     return width == o.width && height == o.height && same (fMin, o.fMin) && same (fMax, o.fMax)
            && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme
-           && fill == o.fill && flat == o.flat && bands == o.bands;
+           && fill == o.fill && flat == o.flat && bands == o.bands && toggle == o.toggle;
 }
 
 juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
@@ -82,6 +82,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
                        frame.fMin, frame.fMax, frame.displayBottom };
 
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
+    key.toggle = ! frame.compact;
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
@@ -95,7 +96,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     else
     {
         drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
-        drawGrid (g, plot);
+        drawGrid (g, plot, w, h, key.toggle);
     }
 
     if (frame.bands <= 0 || frame.historyOn)
@@ -183,7 +184,7 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
         gridOpaque = juce::Image (juce::Image::RGB, key.width, key.height, false);
     juce::Graphics lg (gridOpaque);
     lg.drawImageAt (panelOpaque, 0, 0);
-    drawGrid (lg, plot);
+    drawGrid (lg, plot, key.width, key.height, key.toggle);
 }
 
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
@@ -215,10 +216,74 @@ void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) co
     }
 }
 
-void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot)
+namespace
 {
-    g.setFont (viewFont (12.5f));
+const juce::Font& gridFont()
+{
+    static const juce::Font font = viewFont (12.5f);
+    return font;
+}
 
+constexpr float labelGap = 2.0f; // between a label and anything else
+} // namespace
+
+std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const SpectrumPlotMapping& plot, int w, int h,
+                                                                     bool toggleShown)
+{
+    std::vector<GridLabel> labels;
+    const auto& font = gridFont();
+    const float left = 8.0f, right = std::max (left, (float) w - 8.0f);
+    const auto toggle = pianoToggleArea (h);
+    // The first thing box would touch (the toggle or a placed label), or an empty rectangle.
+    auto clash = [&] (juce::Rectangle<float> box) -> juce::Rectangle<float>
+    {
+        const auto padded = box.expanded (labelGap, 0.0f);
+        if (toggleShown && padded.intersects (toggle))
+            return toggle;
+        for (const auto& l : labels)
+            if (padded.intersects (l.box))
+                return l.box;
+        return {};
+    };
+    auto clashes = [&] (juce::Rectangle<float> box) { return ! clash (box).isEmpty(); };
+
+    // dB labels: right-aligned against the plot, centred on their line; one that would sit over the
+    // toggle or a higher label is left out (the line stays).
+    if (plot.bottomDb <= 0.0f)
+    {
+        const int step = dbLineStep (plot.bottomDb);
+        for (int d = 0; (float) d >= plot.bottomDb; d -= step)
+        {
+            const juce::String text (d);
+            const float y = plot.dbToY ((float) d);
+            const float tw = std::min (font.getStringWidthFloat (text) + 1.0f, 30.0f);
+            const juce::Rectangle<float> box (plot.x0 - 4.0f - tw, y - 7.0f, tw, 14.0f);
+            if (box.getX() >= left - 0.01f && ! clashes (box))
+                labels.push_back ({ text, box });
+        }
+    }
+
+    // Frequency labels: centred under their line, moved sideways to stay inside the card and clear of
+    // the toggle as long as the text still covers its line; else left out.
+    for (float f : gridFrequencies (plot.fMin, plot.fMax))
+    {
+        if (! isFrequencyShown (f, plot.fMin, plot.fMax))
+            continue;
+        const auto text = gridFrequencyLabel (f);
+        const float x = plot.frequencyToX (f);
+        const float tw = font.getStringWidthFloat (text) + 1.0f;
+        auto box = juce::Rectangle<float> (x - tw / 2.0f, plot.y0 + plot.height + 1.0f, tw, 12.0f);
+        box.setX (juce::jlimit (left, std::max (left, right - tw), box.getX()));
+        for (int attempt = 0; attempt < 3 && clashes (box); ++attempt)
+            box.setX (clash (box).getRight() + labelGap);
+        if (box.getX() <= x && box.getRight() >= x && box.getRight() <= right + 0.01f && ! clashes (box))
+            labels.push_back ({ text, box });
+    }
+    return labels;
+}
+
+void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int w, int h, bool toggleShown)
+{
     for (float f : gridFrequencies (plot.fMin, plot.fMax))
     {
         if (! isFrequencyShown (f, plot.fMin, plot.fMax))
@@ -227,23 +292,19 @@ void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& pl
         const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
         g.setColour (decade ? CurrentTheme::track : CurrentTheme::raised);
         g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.height));
-        g.setColour (CurrentTheme::dim);
-        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.height + 1.0f, 36.0f, 12.0f),
-                    juce::Justification::centred, true);
+    }
+    if (plot.bottomDb <= 0.0f)
+    {
+        const int step = dbLineStep (plot.bottomDb);
+        g.setColour (CurrentTheme::raised);
+        for (int d = 0; (float) d >= plot.bottomDb; d -= step)
+            horizontalLine (g, (float) juce::roundToInt (plot.dbToY ((float) d)), plot.x0, plot.width);
     }
 
-    if (plot.bottomDb > 0.0f)
-        return;
-    const int step = dbLineStep (plot.bottomDb);
-    for (int d = 0; (float) d >= plot.bottomDb; d -= step)
-    {
-        const float y = plot.dbToY ((float) d);
-        g.setColour (CurrentTheme::raised);
-        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.width);
-        g.setColour (CurrentTheme::dim);
-        g.drawText (juce::String (d), juce::Rectangle<float> (plot.x0 - 34.0f, y - 7.0f, 30.0f, 14.0f),
-                    juce::Justification::centredRight, true);
-    }
+    g.setFont (gridFont());
+    g.setColour (CurrentTheme::dim);
+    for (const auto& label : gridLabels (plot, w, h, toggleShown))
+        g.drawText (label.text, label.box, juce::Justification::centred, false);
 }
 
 void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot)
@@ -612,7 +673,7 @@ void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& p
 
 void SpectrumPainter::drawPianoToggle (juce::Graphics& g, int, int h, bool shown)
 {
-    pianoToggleBounds = { 8.0f, (float) h - 22.0f, 26.0f, 15.0f };
+    pianoToggleBounds = pianoToggleArea (h);
     const auto r = pianoToggleBounds;
     g.setColour (shown ? CurrentTheme::accent.withAlpha ((juce::uint8) 0x33) : CurrentTheme::panel.brighter (0.04f));
     g.fillRoundedRectangle (r, 2.5f);

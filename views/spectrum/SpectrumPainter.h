@@ -62,6 +62,17 @@ public:
     static float referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
                                       const ReferenceCurve& reference, float offset);
 
+    // A grid label as drawn: its text and the box it is drawn in (the text's own extent).
+    struct GridLabel
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+    };
+    // Where the dB and frequency labels go: never over the piano toggle (when shown) or one another,
+    // and inside the card's content width. A label that cannot be placed is left out.
+    static std::vector<GridLabel> gridLabels (const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
+    static juce::Rectangle<float> pianoToggleArea (int height) noexcept { return { 8.0f, (float) height - 22.0f, 26.0f, 15.0f }; }
+
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
 
@@ -75,6 +86,7 @@ private:
         bool grid = false;
         juce::String title;
         ThemeKey theme;
+        bool toggle = false;      // the labels leave room for the piano toggle
         int fill = -1;            // fill layer: curve 1 by frequency, 0 flat; bars 3 by frequency, 2 flat
         juce::uint32 flat = 0;
         int bands = 0;
@@ -86,7 +98,7 @@ private:
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
 
-    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
     static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
     void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
