@@ -99,7 +99,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawGrid (g, plot, w, h, key.toggle);
     }
 
-    if (frame.bands <= 0 || frame.historyOn)
+    if (frame.bands <= 0)
         buildCurveColumnsFor (plot, frame);
     if (frame.bands > 0)
     {
@@ -534,9 +534,11 @@ void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping&
 {
     if (frame.historyDb == nullptr)
         return;
-    columns.resize (curveColumns.size());
-    buildHistoryColumns (*frame.historyDb, curveColumns, frame.sampleRate / frame.fftSize, frame.currentTilt, plot,
-                         columns, scratch);
+    // Over bars there is no live curve to stay above.
+    static const std::vector<float> noCurve;
+    columns.resize ((size_t) std::max (1, (int) plot.width));
+    buildHistoryColumns (*frame.historyDb, frame.bands > 0 ? noCurve : curveColumns, frame.sampleRate / frame.fftSize,
+                         frame.currentTilt, plot, columns, scratch);
     if (! buildColumnPath (columns, plot))
         return;
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
