@@ -211,32 +211,39 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
 
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
-        for (int i = 0; i < windowSize; ++i)
+        // Clipped samples are stamped after the others of the frame: a sine driven into clipping lands
+        // unclipped samples on the same edge points, which would otherwise hide the warning colour.
+        for (const bool clippedPass : { false, true })
         {
-            const float l = gain * left[i], r = gain * right[i];
-            const float mag = std::sqrt (l * l + r * r);
-
-            GonioPoint p;
-            if (polar)
+            for (int i = 0; i < windowSize; ++i)
             {
-                if (! polarSamplePoint (l, r, normalise, norm, disc, p))
+                const float l = gain * left[i], r = gain * right[i];
+                if (isClipped (l, r) != clippedPass)
                     continue;
-            }
-            else
-            {
-                p = lissajousPoint (l, r, norm, disc);
-            }
+                const float mag = std::sqrt (l * l + r * r);
 
-            juce::PixelARGB colour;
-            if (isClipped (l, r))
-                colour = warningDot;
-            else if (coloured)
-                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
-            else
-                colour = flatDot;
+                GonioPoint p;
+                if (polar)
+                {
+                    if (! polarSamplePoint (l, r, normalise, norm, disc, p))
+                        continue;
+                }
+                else
+                {
+                    p = lissajousPoint (l, r, norm, disc);
+                }
 
-            dotStamp.stamp (bits, p.x, p.y, colour);
-            trailRegion.addDot (p.x, p.y, reach);
+                juce::PixelARGB colour;
+                if (clippedPass)
+                    colour = warningDot;
+                else if (coloured)
+                    colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+                else
+                    colour = flatDot;
+
+                dotStamp.stamp (bits, p.x, p.y, colour);
+                trailRegion.addDot (p.x, p.y, reach);
+            }
         }
     }
 

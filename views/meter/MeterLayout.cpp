@@ -132,3 +132,22 @@ juce::Rectangle<int> targetBoxBounds (float width, float height) noexcept
     const auto r = juce::Rectangle<float> (margin + innerW - bw, panelTop, bw, std::min (panelH, 17.0f)).getSmallestIntegerContainer();
     return { r.getX(), r.getY() - 2, std::max (r.getWidth(), 0), std::max (r.getHeight() + 4, 0) };
 }
+
+juce::Rectangle<float> kLabelBox (juce::Rectangle<float> scaleColumn, float yK) noexcept
+{
+    return { scaleColumn.getX(), yK - 12.0f, scaleColumn.getWidth(), 11.0f };
+}
+
+bool scaleLabelClearOf (juce::Rectangle<float> kLabel, float y) noexcept
+{
+    constexpr float halfText = 6.0f, gap = 1.0f;
+    return y + halfText + gap <= kLabel.getY() || y - halfText - gap >= kLabel.getBottom();
+}
+
+juce::Rectangle<float> targetNumberBox (juce::Rectangle<float> bar, float tx, float textWidth) noexcept
+{
+    constexpr float gap = 3.0f; // from the 2-px marker's edge
+    const float w = textWidth + 1.0f;
+    const float x = tx + gap + w <= bar.getRight() ? tx + gap : tx - gap - w;
+    return { x, bar.getY() - 12.0f, w, 11.0f };
+}

@@ -44,3 +44,12 @@ float vuAngle (float vu) noexcept;
 
 // Bounds of the loudness-target box; empty when the box is hidden (content under 480 px high).
 juce::Rectangle<int> targetBoxBounds (float width, float height) noexcept;
+
+// The "0K" label's box above the K-scale's zero line at y, in the scale column.
+juce::Rectangle<float> kLabelBox (juce::Rectangle<float> scaleColumn, float yK) noexcept;
+// Whether the scale label centred on y (its text about 12 px tall) stays clear of the "0K" label.
+bool scaleLabelClearOf (juce::Rectangle<float> kLabel, float y) noexcept;
+
+// The box of the target's number over a loudness bar: beside the marker at tx (right of it, or left
+// when the bar's end is near), never across the marker that the rows above draw at the same x.
+juce::Rectangle<float> targetNumberBox (juce::Rectangle<float> bar, float tx, float textWidth) noexcept;

@@ -263,6 +263,8 @@ void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
     // In a short bar area the labels would pile up: a label is left out when it would touch the last
     // one drawn (the lines stay).
     float lastLabelY = -1.0e9f;
+    // On a K-scale the "0K" label takes the place of the scale labels it would touch.
+    const auto kLabel = kOffset > 0.0f ? kLabelBox (sc, meterLevelToY (layout.barArea, -kOffset)) : juce::Rectangle<float>();
     for (float d : { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f })
     {
         const float y = meterLevelToY (layout.barArea, d);
@@ -271,7 +273,7 @@ void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
             g.setColour (CurrentTheme::raised);
             rowLine (g, y, layout.midX, layout.midW);
         }
-        if (y - lastLabelY < 11.0f)
+        if (y - lastLabelY < 11.0f || (! kLabel.isEmpty() && ! scaleLabelClearOf (kLabel, y)))
             continue;
         lastLabelY = y;
         g.setColour (CurrentTheme::dim);
@@ -287,7 +289,7 @@ void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
             rowLine (g, yK, layout.midX, layout.midW);
         g.setColour (CurrentTheme::accent);
         g.setFont (viewFont (10.0f, true));
-        text (g, "0K", { sc.getX(), yK - 12.0f, sc.getWidth(), 11.0f }, juce::Justification::centredLeft);
+        text (g, "0K", kLabel, juce::Justification::centredLeft);
     }
 }
 
@@ -515,7 +517,9 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
         {
             g.setColour (CurrentTheme::accent);
             g.setFont (targetFont);
-            text (g, juce::String ((int) t), { tx - 16.0f, bar.getY() - 12.0f, 32.0f, 11.0f }, juce::Justification::centred);
+            const juce::String number ((int) t);
+            text (g, number, targetNumberBox (bar, tx, targetFont.getStringWidthFloat (number)),
+                  juce::Justification::centred);
         }
     }
 

@@ -109,6 +109,15 @@ void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
     for (int i = 0; i < searchEnd; ++i)
         displaySamples[(size_t) i] = mixChannels (leftSamples[(size_t) i], rightSamples[(size_t) i], channelMode);
     const int start = findRisingCrossing (displaySamples.data(), searchEnd);
+    // Whole-sample triggering moves a steady tone by up to a sample from frame to frame: the trace is
+    // shifted so that the crossing found between two samples sits on the plot's left edge.
+    traceLead = start > 0 ? 1.0f - crossingFraction (displaySamples[(size_t) start - 1], displaySamples[(size_t) start]) : 0.0f;
+    float lp200Before = 0.0f, lp2000Before = 0.0f;
+    if (start > 0)
+    {
+        const float x = mixChannels (leftSamples[(size_t) start - 1], rightSamples[(size_t) start - 1], channelMode);
+        traceBefore = focusSignal (x, splitStep (x, lp200Before, lp2000Before, a200, a2000), focusBand);
+    }
 
     float lp200 = 0.0f, lp2000 = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -267,7 +276,9 @@ void ScopeComponent::paint (juce::Graphics& g)
     // Free-scroll without room for an image: the arrays belong to some earlier triggered frame and a
     // long window would mean hundreds of thousands of sub-pixel segments that draw nothing visible.
     const int segments = imageMode ? 0 : windowSamples;
-    tracePainter.paint (g, card, w, h, { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), segments },
+    tracePainter.paint (g, card, w, h,
+                        { displaySamples.data(), lowBand.data(), midBand.data(), highBand.data(), segments, traceLead,
+                          traceBefore },
                         { colourMode, colourMapIndex, brightness });
 }
 

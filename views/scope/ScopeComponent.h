@@ -34,6 +34,10 @@ public:
 
     // Read-only inspection for tests and tools.
     int getWindowSamples() const noexcept { return windowSamples; }
+    // Sample steps from the plot's left edge to the triggered trace's first sample, and the shown
+    // value one sample before it.
+    float getTraceLead() const noexcept { return traceLead; }
+    float getTraceBefore() const noexcept { return traceBefore; }
     bool isImageMode() const noexcept { return imageMode; }
     uint32_t getLastWritePos() const noexcept { return lastWritePos; }
     int getWriteColumn() const noexcept { return writeColumn; }
@@ -62,6 +66,8 @@ private:
     std::vector<float> displaySamples;
     std::vector<float> lowBand, midBand, highBand;
     int windowSamples = 2048;
+    float traceLead = 0.0f;   // sample steps from the plot's left edge to the first sample, 0..1
+    float traceBefore = 0.0f; // the shown value one sample before the first
     uint32_t lastWritePos = 0;
     bool freeRun = false;
     bool imageMode = false;

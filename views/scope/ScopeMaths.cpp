@@ -40,6 +40,13 @@ int findRisingCrossing (const float* mix, int searchEnd) noexcept
     return 0;
 }
 
+float crossingFraction (float before, float after) noexcept
+{
+    if (! (before <= 0.0f && after > 0.0f))
+        return 0.0f;
+    return std::clamp (before / (before - after), 0.0f, 1.0f);
+}
+
 double samplesPerColumn (int n, int imageWidth) noexcept
 {
     return std::max ((double) n / (double) std::max (imageWidth, 1), 1.0);

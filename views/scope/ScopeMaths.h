@@ -32,6 +32,10 @@ namespace ScopeMaths
     // Index of the first rising crossing (mix[i - 1] <= 0 < mix[i]) for i in 1..searchEnd - 1, else 0.
     int findRisingCrossing (const float* mix, int searchEnd) noexcept;
 
+    // Where between two samples (before <= 0 < after) the signal crosses zero, as a fraction of the
+    // sample step from before: 0..1, 0 when the pair does not cross.
+    float crossingFraction (float before, float after) noexcept;
+
     // Free-scroll accounting of one frame, from the ring counter difference.
     struct ColumnPlan
     {

@@ -29,13 +29,17 @@ void ScopeTracePainter::forEachSegment (const Trace& t, const ScopeColourSetting
                                         float scale, DrawLine&& drawLine)
 {
     const int n = t.samples;
-    const float left = (float) ScopeMaths::plotLeft;
-    float x0 = left;
-    float y0 = yc - juce::jlimit (-1.0f, 1.0f, t.display[0]) * scale;
-    for (int i = 0; i < n - 1; ++i)
+    const float left = (float) ScopeMaths::plotLeft, right = left + (float) pw;
+    auto xOf = [&] (int i) { return left + (float) pw * ((float) i + t.lead) / (float) (n - 1); };
+    auto yOf = [&] (float v) { return yc - juce::jlimit (-1.0f, 1.0f, v) * scale; };
+    float x0 = xOf (0);
+    float y0 = yOf (t.display[0]);
+    if (t.lead > 0.0f) // from the sample before, across the left edge, in the first sample's colour
+        drawLine (juce::Line<float> (xOf (-1), yOf (t.before), x0, y0),
+                  ScopeColours::segmentColour (std::abs (t.low[0]), std::abs (t.mid[0]), std::abs (t.high[0]), colours));
+    for (int i = 0; i < n - 1 && x0 < right; ++i)
     {
-        const float x1 = left + (float) pw * (float) (i + 1) / (float) (n - 1);
-        const float y1 = yc - juce::jlimit (-1.0f, 1.0f, t.display[i + 1]) * scale;
+        const float x1 = xOf (i + 1), y1 = yOf (t.display[i + 1]);
         drawLine (juce::Line<float> (x0, y0, x1, y1),
                   ScopeColours::segmentColour (std::abs (t.low[i]), std::abs (t.mid[i]), std::abs (t.high[i]), colours));
         x0 = x1;
@@ -80,6 +84,8 @@ void ScopeTracePainter::paint (juce::Graphics& g, const ScopeCardCache& card, in
         card.draw (g);
         g.setColour (CurrentTheme::raised);
         g.drawHorizontalLine (centreRow, left, right);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plotLeft, 0, pw, height);
         if (trace.samples >= 2)
             forEachSegment (trace, colours, pw, yc, scale, [&g] (juce::Line<float> line, juce::Colour c)
                             {
@@ -106,9 +112,21 @@ void ScopeTracePainter::paint (juce::Graphics& g, const ScopeCardCache& card, in
 
     if (trace.samples >= 2)
     {
-        const juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
-        forEachSegment (trace, colours, pw, yc, scale, [&] (juce::Line<float> line, juce::Colour c)
-                        { rasteriser.drawLine (pixels, line, lineThickness, c.getPixelARGB()); });
+        // The plot's columns only: the trace's ends reach a sample step beyond its edges.
+        const int plotColumns = std::min (pw, canvas.getWidth() - plotLeft);
+        if (plotColumns > 0)
+        {
+            const juce::Image::BitmapData pixels (canvas, plotLeft, 0, plotColumns, canvas.getHeight(),
+                                                  juce::Image::BitmapData::readWrite);
+            const float dx = (float) plotLeft; // a whole-pixel shift: the same coverage as on the canvas
+            forEachSegment (trace, colours, pw, yc, scale, [&] (juce::Line<float> line, juce::Colour c)
+                            {
+                                rasteriser.drawLine (pixels,
+                                                     { line.getStartX() - dx, line.getStartY(), line.getEndX() - dx,
+                                                       line.getEndY() },
+                                                     lineThickness, c.getPixelARGB());
+                            });
+        }
     }
 
     card.drawTranslucentRows (g);

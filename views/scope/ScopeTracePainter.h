@@ -22,6 +22,11 @@ public:
         const float* mid;
         const float* high;
         int samples;
+        // Sample steps (0..1) from the plot's left edge to the first sample: the trigger's crossing lies
+        // between two samples and sits on the edge. The piece before the first sample runs towards
+        // `before`, the shown value one step earlier; the trace's end is cut at the plot's right edge.
+        float lead = 0.0f;
+        float before = 0.0f;
     };
 
     void paint (juce::Graphics& g, const ScopeCardCache& card, int width, int height, const Trace& trace,

@@ -12,6 +12,7 @@ constexpr float focusGlideFraction = 0.22f; // of the remaining log-frequency di
 constexpr float dbGlideEpsilon = 1.0e-4f;
 constexpr float frequencyGlideEpsilon = 1.0e-6f; // relative
 constexpr float historyFallPerUpdate = 0.12f;    // dB
+constexpr int referenceAverageFrames = 128;       // a running mean up to here, then exponential (about 2 s)
 
 struct FocusRange
 {
@@ -70,6 +71,8 @@ void SpectrumComponent::setFftOrder (int order)
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
+    averagePower.assign ((size_t) numBins, 0.0f);
+    averagedFrames = 0;
 }
 
 float SpectrumComponent::binValueAt (float hz) const
@@ -143,8 +146,18 @@ void SpectrumComponent::updateSpectrum()
     const float scale = 2.0f / (float) n;
     const float attack = spectrumAttack (smoothing);
     const float release = spectrumRelease (smoothing);
+    // The reference comparison reads tonal balance from a slow power average: a single bin of noise
+    // swings by several dB from frame to frame even after the display's smoothing.
+    const bool averaging = reference.valid;
+    averagedFrames = averaging ? std::min (averagedFrames + 1, referenceAverageFrames) : 0;
+    const float weight = 1.0f / (float) std::max (averagedFrames, 1);
     for (int j = 0; j < numBins; ++j)
     {
+        if (averaging)
+        {
+            const float m = scale * fftData[(size_t) j];
+            averagePower[(size_t) j] += (m * m - averagePower[(size_t) j]) * weight;
+        }
         const float level = magnitudeToDb (scale * fftData[(size_t) j]);
         float& s = smoothedDb[(size_t) j];
         s += (level - s) * (level > s ? attack : release);
@@ -260,6 +273,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
     SpectrumFrame frame;
     frame.smoothedDb = &smoothedDb;
     frame.historyDb = &historyDb;
+    frame.averagePower = &averagePower;
     frame.fftSize = fftSize;
     frame.sampleRate = processor.analysisSampleRate.load (std::memory_order_relaxed);
     frame.fMin = fMin;

@@ -53,6 +53,8 @@ public:
     int getNumBins() const noexcept { return numBins; }
     const std::vector<float>& getSmoothedDb() const noexcept { return smoothedDb; }
     const std::vector<float>& getHistoryDb() const noexcept { return historyDb; }
+    // Slow average of each bin's power (linear, full-scale sine 1), kept while a reference is shown.
+    const std::vector<float>& getAveragePower() const noexcept { return averagePower; }
     float getCurrentTilt() const noexcept { return currentTilt; }
     float getDisplayBottom() const noexcept { return displayBottom; }
     float getMinFrequency() const noexcept { return fMin; }
@@ -89,6 +91,8 @@ private:
     std::vector<float> leftSamples, rightSamples;
     std::vector<float> fftData;
     std::vector<float> smoothedDb, historyDb;
+    std::vector<float> averagePower;
+    int averagedFrames = 0; // 0: the average restarts at the next frame
 
     // --- display state ------------------------------------------------------------------------
     float currentTilt = 2.0f; // dB per octave about 1 kHz

@@ -48,7 +48,7 @@ bool SpectrumPainter::LayerKey::operator== (const LayerKey& o) const noexcept
     auto same = [] (float a, float b) { return std::abs (a - b) <= 1.0e-6f * std::max (std::abs (a), std::abs (b)); };
     return width == o.width && height == o.height && same (fMin, o.fMin) && same (fMax, o.fMax)
            && same (displayBottom, o.displayBottom) && grid == o.grid && title == o.title && theme == o.theme
-           && fill == o.fill && flat == o.flat && bands == o.bands;
+           && fill == o.fill && flat == o.flat && bands == o.bands && toggle == o.toggle;
 }
 
 juce::Rectangle<int> SpectrumPainter::contentArea (int w, int h) noexcept
@@ -82,6 +82,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
                        frame.fMin, frame.fMax, frame.displayBottom };
 
     LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
+    key.toggle = ! frame.compact;
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
@@ -95,14 +96,16 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     else
     {
         drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
-        drawGrid (g, plot);
+        drawGrid (g, plot, w, h, key.toggle);
     }
 
+    if (frame.bands <= 0)
+        buildCurveColumnsFor (plot, frame);
     if (frame.bands > 0)
     {
         drawBars (g, plot, frame, key, settled);
     }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (*frame.smoothedDb, plot, frame))
+    else if (frame.smoothedDb != nullptr && buildColumnPath (curveColumns, plot))
     {
         fillPath = path;
         fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
@@ -181,7 +184,7 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
         gridOpaque = juce::Image (juce::Image::RGB, key.width, key.height, false);
     juce::Graphics lg (gridOpaque);
     lg.drawImageAt (panelOpaque, 0, 0);
-    drawGrid (lg, plot);
+    drawGrid (lg, plot, key.width, key.height, key.toggle);
 }
 
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
@@ -213,10 +216,74 @@ void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) co
     }
 }
 
-void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot)
+namespace
 {
-    g.setFont (viewFont (12.5f));
+const juce::Font& gridFont()
+{
+    static const juce::Font font = viewFont (12.5f);
+    return font;
+}
 
+constexpr float labelGap = 2.0f; // between a label and anything else
+} // namespace
+
+std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const SpectrumPlotMapping& plot, int w, int h,
+                                                                     bool toggleShown)
+{
+    std::vector<GridLabel> labels;
+    const auto& font = gridFont();
+    const float left = 8.0f, right = std::max (left, (float) w - 8.0f);
+    const auto toggle = pianoToggleArea (h);
+    // The first thing box would touch (the toggle or a placed label), or an empty rectangle.
+    auto clash = [&] (juce::Rectangle<float> box) -> juce::Rectangle<float>
+    {
+        const auto padded = box.expanded (labelGap, 0.0f);
+        if (toggleShown && padded.intersects (toggle))
+            return toggle;
+        for (const auto& l : labels)
+            if (padded.intersects (l.box))
+                return l.box;
+        return {};
+    };
+    auto clashes = [&] (juce::Rectangle<float> box) { return ! clash (box).isEmpty(); };
+
+    // dB labels: right-aligned against the plot, centred on their line; one that would sit over the
+    // toggle or a higher label is left out (the line stays).
+    if (plot.bottomDb <= 0.0f)
+    {
+        const int step = dbLineStep (plot.bottomDb);
+        for (int d = 0; (float) d >= plot.bottomDb; d -= step)
+        {
+            const juce::String text (d);
+            const float y = plot.dbToY ((float) d);
+            const float tw = std::min (font.getStringWidthFloat (text) + 1.0f, 30.0f);
+            const juce::Rectangle<float> box (plot.x0 - 4.0f - tw, y - 7.0f, tw, 14.0f);
+            if (box.getX() >= left - 0.01f && ! clashes (box))
+                labels.push_back ({ text, box });
+        }
+    }
+
+    // Frequency labels: centred under their line, moved sideways to stay inside the card and clear of
+    // the toggle as long as the text still covers its line; else left out.
+    for (float f : gridFrequencies (plot.fMin, plot.fMax))
+    {
+        if (! isFrequencyShown (f, plot.fMin, plot.fMax))
+            continue;
+        const auto text = gridFrequencyLabel (f);
+        const float x = plot.frequencyToX (f);
+        const float tw = font.getStringWidthFloat (text) + 1.0f;
+        auto box = juce::Rectangle<float> (x - tw / 2.0f, plot.y0 + plot.height + 1.0f, tw, 12.0f);
+        box.setX (juce::jlimit (left, std::max (left, right - tw), box.getX()));
+        for (int attempt = 0; attempt < 3 && clashes (box); ++attempt)
+            box.setX (clash (box).getRight() + labelGap);
+        if (box.getX() <= x && box.getRight() >= x && box.getRight() <= right + 0.01f && ! clashes (box))
+            labels.push_back ({ text, box });
+    }
+    return labels;
+}
+
+void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int w, int h, bool toggleShown)
+{
     for (float f : gridFrequencies (plot.fMin, plot.fMax))
     {
         if (! isFrequencyShown (f, plot.fMin, plot.fMax))
@@ -225,23 +292,19 @@ void SpectrumPainter::drawGrid (juce::Graphics& g, const SpectrumPlotMapping& pl
         const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
         g.setColour (decade ? CurrentTheme::track : CurrentTheme::raised);
         g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), plot.y0, 1.0f, plot.height));
-        g.setColour (CurrentTheme::dim);
-        g.drawText (gridFrequencyLabel (f), juce::Rectangle<float> (x - 18.0f, plot.y0 + plot.height + 1.0f, 36.0f, 12.0f),
-                    juce::Justification::centred, true);
+    }
+    if (plot.bottomDb <= 0.0f)
+    {
+        const int step = dbLineStep (plot.bottomDb);
+        g.setColour (CurrentTheme::raised);
+        for (int d = 0; (float) d >= plot.bottomDb; d -= step)
+            horizontalLine (g, (float) juce::roundToInt (plot.dbToY ((float) d)), plot.x0, plot.width);
     }
 
-    if (plot.bottomDb > 0.0f)
-        return;
-    const int step = dbLineStep (plot.bottomDb);
-    for (int d = 0; (float) d >= plot.bottomDb; d -= step)
-    {
-        const float y = plot.dbToY ((float) d);
-        g.setColour (CurrentTheme::raised);
-        horizontalLine (g, (float) juce::roundToInt (y), plot.x0, plot.width);
-        g.setColour (CurrentTheme::dim);
-        g.drawText (juce::String (d), juce::Rectangle<float> (plot.x0 - 34.0f, y - 7.0f, 30.0f, 14.0f),
-                    juce::Justification::centredRight, true);
-    }
+    g.setFont (gridFont());
+    g.setColour (CurrentTheme::dim);
+    for (const auto& label : gridLabels (plot, w, h, toggleShown))
+        g.drawText (label.text, label.box, juce::Justification::centred, false);
 }
 
 void SpectrumPainter::drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot)
@@ -303,21 +366,27 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMappi
     g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
 }
 
-bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot,
-                                       const SpectrumFrame& frame)
+void SpectrumPainter::buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
-    const int count = std::max (1, (int) plot.width);
-    columns.resize ((size_t) count);
-    buildCurveColumns (levels, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
+    curveColumns.resize ((size_t) std::max (1, (int) plot.width));
+    if (frame.smoothedDb == nullptr)
+        std::fill (curveColumns.begin(), curveColumns.end(), columnEmpty);
+    else
+        buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, curveColumns,
+                           scratch);
+}
 
+bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot)
+{
+    const int count = (int) levels.size();
     path.clear();
     path.preallocateSpace (3 * count + 8);
     bool started = false;
     for (int n = 0; n < count; ++n)
     {
-        if (columns[(size_t) n] < columnValidLimit)
+        if (levels[(size_t) n] < columnValidLimit)
             continue;
-        const float x = plot.x0 + (float) n, y = plot.dbToY (columns[(size_t) n]);
+        const float x = plot.x0 + (float) n, y = plot.dbToY (levels[(size_t) n]);
         if (started)
             path.lineTo (x, y);
         else
@@ -463,31 +532,38 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& pl
 
 void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
-    if (frame.historyDb == nullptr || ! buildColumnPath (*frame.historyDb, plot, frame))
+    if (frame.historyDb == nullptr)
+        return;
+    // Over bars there is no live curve to stay above.
+    static const std::vector<float> noCurve;
+    columns.resize ((size_t) std::max (1, (int) plot.width));
+    buildHistoryColumns (*frame.historyDb, frame.bands > 0 ? noCurve : curveColumns, frame.sampleRate / frame.fftSize,
+                         frame.currentTilt, plot, columns, scratch);
+    if (! buildColumnPath (columns, plot))
         return;
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
     g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 float SpectrumPainter::referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
-                                            float tilt, const ReferenceCurve& reference, float offset)
+                                            const ReferenceCurve& reference, float offset)
 {
     const float f = plot.xToFrequency (plot.x0 + (float) n);
     const float r = reference.valueAt (f);
     const float c = columns[(size_t) n];
     if (r <= ReferenceCurve::noValueLimit || c < columnValidLimit)
         return std::numeric_limits<float>::quiet_NaN();
-    return c - tiltedLevel (0.0f, f, tilt) - r - offset;
+    return c - r - offset;
 }
 
-float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot,
                                         const ReferenceCurve& reference)
 {
     double sum = 0.0;
     int valid = 0;
     for (int n = 0; n < (int) columns.size(); ++n)
     {
-        const float d = referenceDifference (columns, n, plot, tilt, reference, 0.0f);
+        const float d = referenceDifference (columns, n, plot, reference, 0.0f);
         if (! std::isnan (d))
         {
             sum += (double) d;
@@ -497,17 +573,27 @@ float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const
     return valid > 0 ? (float) (sum / valid) : 0.0f;
 }
 
-// The reference is laid onto, and compared with, the same smoothed columns the curve is drawn through:
-// single bins of noise swing by +-15 dB from one to the next.
+// The reference is laid onto, and compared with, band levels of the slow power average: single bins of
+// noise swing by +-15 dB from one to the next, and the curve's highest bin per column rides above the
+// level per bin wherever a column holds many bins.
 void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     if (frame.smoothedDb == nullptr)
         return;
     const int count = std::max (1, (int) plot.width);
     const auto& reference = *frame.reference;
+    const std::vector<float>* power = frame.averagePower;
+    if (power == nullptr || power->size() != frame.smoothedDb->size())
+    {
+        // No average kept (a frame built without one): the smoothed levels stand in.
+        binPower.resize (frame.smoothedDb->size());
+        for (size_t j = 0; j < binPower.size(); ++j)
+            binPower[j] = std::pow (10.0f, (*frame.smoothedDb)[j] / 10.0f);
+        power = &binPower;
+    }
     columns.resize ((size_t) count);
-    buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, columns, scratch);
-    const float offset = referenceOffset (columns, plot, frame.currentTilt, reference);
+    buildBandLevelColumns (*power, frame.sampleRate / frame.fftSize, plot, columns, scratch);
+    const float offset = referenceOffset (columns, plot, reference);
 
     auto strokeThrough = [&] (auto yOf, juce::Colour colour)
     {
@@ -558,7 +644,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
     strokeThrough (
         [&] (int x)
         {
-            const float d = referenceDifference (columns, x, plot, frame.currentTilt, reference, offset);
+            const float d = referenceDifference (columns, x, plot, reference, offset);
             return std::isnan (d) ? d : mid - juce::jlimit (-24.0f, 24.0f, d) * scale;
         },
         CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
@@ -589,7 +675,7 @@ void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& p
 
 void SpectrumPainter::drawPianoToggle (juce::Graphics& g, int, int h, bool shown)
 {
-    pianoToggleBounds = { 8.0f, (float) h - 22.0f, 26.0f, 15.0f };
+    pianoToggleBounds = pianoToggleArea (h);
     const auto r = pianoToggleBounds;
     g.setColour (shown ? CurrentTheme::accent.withAlpha ((juce::uint8) 0x33) : CurrentTheme::panel.brighter (0.04f));
     g.fillRoundedRectangle (r, 2.5f);

@@ -14,6 +14,7 @@ struct SpectrumFrame
 {
     const std::vector<float>* smoothedDb = nullptr; // one level per bin, dB, untilted
     const std::vector<float>* historyDb = nullptr;
+    const std::vector<float>* averagePower = nullptr; // one power per bin, compared with the reference
     int fftSize = 0;
     double sampleRate = 48000.0;
 
@@ -51,14 +52,26 @@ public:
     // Where the last paint drew the piano toggle; empty when it did not.
     juce::Rectangle<float> pianoToggleBounds;
 
-    // Shift that lays the reference onto the curve: the mean of (untilted column level - reference level)
-    // over the columns where both have a value; 0 when none has. columns are the curve's (tilted).
-    static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot, float tilt,
+    // Shift that lays the reference onto the live spectrum: the mean of (column level - reference level)
+    // over the columns where both have a value; 0 when none has. columns are buildBandLevelColumns'
+    // (untilted).
+    static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot,
                                   const ReferenceCurve& reference);
     // The difference curve's level at column n (dB, live above reference positive); NaN where the column
     // or the reference has no value.
     static float referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
-                                      float tilt, const ReferenceCurve& reference, float offset);
+                                      const ReferenceCurve& reference, float offset);
+
+    // A grid label as drawn: its text and the box it is drawn in (the text's own extent).
+    struct GridLabel
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+    };
+    // Where the dB and frequency labels go: never over the piano toggle (when shown) or one another,
+    // and inside the card's content width. A label that cannot be placed is left out.
+    static std::vector<GridLabel> gridLabels (const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
+    static juce::Rectangle<float> pianoToggleArea (int height) noexcept { return { 8.0f, (float) height - 22.0f, 26.0f, 15.0f }; }
 
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
@@ -73,6 +86,7 @@ private:
         bool grid = false;
         juce::String title;
         ThemeKey theme;
+        bool toggle = false;      // the labels leave room for the piano toggle
         int fill = -1;            // fill layer: curve 1 by frequency, 0 flat; bars 3 by frequency, 2 flat
         juce::uint32 flat = 0;
         int bands = 0;
@@ -84,7 +98,7 @@ private:
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
 
-    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot);
+    static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
     static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
     void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
@@ -99,8 +113,10 @@ private:
     static void drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
 
-    // Columns of levels (curve or history) into path; false when no column is drawn.
-    bool buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    // The live curve's columns of this paint into curveColumns (the history line and the reference use them too).
+    void buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    // A path through the drawn columns (one per pixel from x0); false when no column is drawn.
+    bool buildColumnPath (const std::vector<float>& columns, const SpectrumPlotMapping& plot);
 
     // The panel with its transparent rounded corners, and opaque copies of it without and with the
     // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).
@@ -110,7 +126,7 @@ private:
     juce::Image fillLayer;
     LayerKey cardKey, panelKey, fillKey, previousKey;
 
-    std::vector<float> columns, scratch;
+    std::vector<float> curveColumns, columns, scratch, binPower;
     std::vector<juce::Rectangle<float>> bars;
     juce::Path path, fillPath;
 };

@@ -140,3 +140,38 @@ void buildCurveColumns (const std::vector<float>& binDb, double binHz, float til
     buildSpectrumColumns (binDb, binHz, tilt, plot, columns);
     smoothColumnsKeepingPeaks (columns, scratch);
 }
+
+void buildHistoryColumns (const std::vector<float>& historyDb, const std::vector<float>& curveColumns, double binHz,
+                          float tilt, const SpectrumPlotMapping& plot, std::vector<float>& columns,
+                          std::vector<float>& scratch)
+{
+    buildCurveColumns (historyDb, binHz, tilt, plot, columns, scratch);
+    const size_t n = std::min (columns.size(), curveColumns.size());
+    for (size_t i = 0; i < n; ++i)
+        columns[i] = std::max (columns[i], curveColumns[i]);
+}
+
+void buildBandLevelColumns (const std::vector<float>& binPower, double binHz, const SpectrumPlotMapping& plot,
+                            std::vector<float>& columns, std::vector<float>& scratch)
+{
+    const int count = (int) columns.size();
+    if (count == 0)
+        return;
+    std::fill (columns.begin(), columns.end(), 0.0f);
+    scratch.assign (columns.size(), 0.0f); // bins per column
+    for (size_t j = 1; j < binPower.size(); ++j)
+    {
+        const auto f = (float) ((double) j * binHz);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const int c = std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+        columns[(size_t) c] += binPower[j];
+        scratch[(size_t) c] += 1.0f;
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+    {
+        const float mean = scratch[c] > 0.0f ? columns[c] / scratch[c] : 0.0f;
+        columns[c] = mean > 0.0f ? 10.0f * std::log10 (mean) : columnEmpty;
+    }
+    smoothColumns (columns, columnValidLimit, columnSmoothingRadius (count), scratch);
+}

@@ -50,3 +50,17 @@ void smoothColumnsKeepingPeaks (std::vector<float>& columns, std::vector<float>&
 // smoothColumnsKeepingPeaks.
 void buildCurveColumns (const std::vector<float>& binDb, double binHz, float tiltDbPerOctave,
                         const SpectrumPlotMapping& plot, std::vector<float>& columns, std::vector<float>& scratch);
+
+// The history line's columns: the history's own curve columns, raised to the live curve's columns
+// wherever those are higher. Peak hold lifts every bin, which can lower a column's prominence (a tone
+// held next to the live one) and so its peak keeping: the line must never dip under the live curve.
+void buildHistoryColumns (const std::vector<float>& historyDb, const std::vector<float>& curveColumns, double binHz,
+                          float tiltDbPerOctave, const SpectrumPlotMapping& plot, std::vector<float>& columns,
+                          std::vector<float>& scratch);
+
+// The columns the reference is laid onto and compared with: per column the level (dB, untilted) of the
+// mean power of the bins it holds, then the curve's Gaussian across the columns; columnEmpty where a
+// column holds no bin or no power. A power mean reads noise at its level per bin, where the curve's
+// highest bin per column rides several dB above it wherever a column holds many bins.
+void buildBandLevelColumns (const std::vector<float>& binPower, double binHz, const SpectrumPlotMapping& plot,
+                            std::vector<float>& columns, std::vector<float>& scratch);

@@ -127,6 +127,37 @@ TEST_F (GoniometerPixels, ClippedSamplesTurnToTheWarningColourAtThePlotEdge)
     EXPECT_GT (colourDistance (img.getPixelAt (centreX, y), CurrentTheme::warning), 40);
 }
 
+// A sine passes through the unclipped samples that land on the same edge point (|l|, |r| between
+// 0.71 and 0.999 at the circle) before and after each clipped run: the clipped dots of a frame are
+// drawn last, so the warning colour shows there.
+struct ClippedSineCase
+{
+    const char* name;
+    float amplitude, gain;
+    double hz;
+};
+
+class GoniometerClippedSine : public GoniometerPixels, public testing::WithParamInterface<ClippedSineCase>
+{
+};
+
+TEST_P (GoniometerClippedSine, ShowsTheWarningColourAtTheEdge)
+{
+    const auto& c = GetParam();
+    set (ParamIds::gonioMode, (float) GonioMode::Lissajous);
+    set (ParamIds::gonioGain, c.gain);
+    const auto wave = sine (c.hz, c.amplitude, signalLength, 48000.0);
+    const auto img = renderFrames ({ wave, wave }, 4);
+    expectColour (img, centreX, (int) (centreY - radius) + 1, CurrentTheme::warning, 3);
+    expectColour (img, centreX, (int) (centreY + radius), CurrentTheme::warning, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P (Drives, GoniometerClippedSine,
+                          testing::Values (ClippedSineCase { "HalfScaleAtGain3", 0.5f, 3.0f, 100.0 },
+                                           ClippedSineCase { "Plus9dBAtGain1", 3.0f, 1.0f, 100.0 },
+                                           ClippedSineCase { "JustOverAtGain3", 0.34f, 3.0f, 997.0 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 TEST_F (GoniometerPixels, StaticColourDrawsDotsInTheFlatColour)
 {
     CurrentTheme::flat = juce::Colour (0xffff8800);

@@ -127,3 +127,51 @@ TEST (MeterLayout, VuAngles)
     EXPECT_NEAR (juce::radiansToDegrees (vuAngle (-40.0f)), -58.0f, 1e-4f);
     EXPECT_NEAR (juce::radiansToDegrees (vuAngle (9.0f)), 58.0f, 1e-4f);
 }
+
+// The "0K" label and the scale labels, and the target number and the loudness rows' markers, never
+// overlap, over a table of sizes, K-scales and targets.
+TEST (MeterLabels, ScaleLabelsLeaveRoomForTheKLabel)
+{
+    for (float h : { 420.0f, 588.0f, 900.0f })
+        for (float k : { 12.0f, 14.0f, 20.0f })
+        {
+            SCOPED_TRACE ("height " + std::to_string (h) + " K-" + std::to_string (k));
+            const auto m = MeterLayout::compute (264.0f, h);
+            const auto kLabel = kLabelBox (m.scaleColumn, meterLevelToY (m.barArea, -k));
+            int kept = 0;
+            for (float d : { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f })
+            {
+                const float y = meterLevelToY (m.barArea, d);
+                const juce::Rectangle<float> text (m.scaleColumn.getX(), y - 6.0f, m.scaleColumn.getWidth(), 12.0f);
+                if (scaleLabelClearOf (kLabel, y))
+                {
+                    ++kept;
+                    EXPECT_FALSE (text.intersects (kLabel)) << d;
+                }
+            }
+            EXPECT_FALSE (scaleLabelClearOf (kLabel, meterLevelToY (m.barArea, -k))) << "the plain zero gives way";
+            EXPECT_GE (kept, 5);
+        }
+}
+
+TEST (MeterLabels, TargetNumberBesideTheMarkerInsideTheBar)
+{
+    for (float barW : { 60.0f, 110.0f, 170.0f })
+        for (float t : { -36.0f, -24.0f, -23.0f, -16.0f, -14.0f, -9.0f, -1.0f })
+        {
+            SCOPED_TRACE ("bar " + std::to_string (barW) + " target " + std::to_string (t));
+            const juce::Rectangle<float> bar (40.0f, 100.0f, barW, 12.0f);
+            const float tx = bar.getX() + bar.getWidth() * (t + 36.0f) / 36.0f;
+            const juce::Rectangle<float> marker (tx - 1.0f, 70.0f, 2.0f, 50.0f); // the rows above reach down here
+            const auto box = targetNumberBox (bar, tx, 14.0f);
+            EXPECT_FALSE (box.intersects (marker));
+            EXPECT_GE (box.getWidth(), 14.0f);
+            EXPECT_LE (box.getBottom(), bar.getY()) << "above its own bar";
+            EXPECT_LT (std::abs (box.getCentreX() - tx), 16.0f) << "next to its marker";
+            if (barW >= 60.0f)
+            {
+                EXPECT_GE (box.getX(), bar.getX() - 0.01f);
+                EXPECT_LE (box.getRight(), bar.getRight() + 0.01f);
+            }
+        }
+}

@@ -253,15 +253,20 @@ TEST_P (ScopeTraceLook, MatchesDrawingEachSegmentThroughGraphics)
         g.drawHorizontalLine (136, 8.0f, 8.0f + plotW);
         const int n = scope.getWindowSamples();
         const ScopeColourSettings colours { colourMode, 0, plainValue (processor, ParamIds::scopeBright) };
-        for (int i = 0; i < n - 1; ++i)
+        // The trace sits shifted by the trigger's fraction and is cut at the plot's edges.
+        const float lead = scope.getTraceLead();
+        EXPECT_GT (lead, 0.0f);
+        auto xOf = [&] (float i) { return 8.0f + plotW * (i + lead) / (float) (n - 1); };
+        auto yOf = [&] (float v) { return centreY - juce::jlimit (-1.0f, 1.0f, v) * fullScale; };
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (juce::Rectangle<float> (8.0f, 0.0f, plotW, 253.0f).toNearestInt());
+        for (int i = -1; i < n - 1; ++i)
         {
-            const float x0 = 8.0f + plotW * (float) i / (float) (n - 1);
-            const float x1 = 8.0f + plotW * (float) (i + 1) / (float) (n - 1);
-            const float y0 = centreY - juce::jlimit (-1.0f, 1.0f, scope.getDisplaySamples()[i]) * fullScale;
-            const float y1 = centreY - juce::jlimit (-1.0f, 1.0f, scope.getDisplaySamples()[i + 1]) * fullScale;
-            g.setColour (ScopeColours::segmentColour (std::abs (scope.getLowBand()[i]), std::abs (scope.getMidBand()[i]),
-                                                      std::abs (scope.getHighBand()[i]), colours));
-            g.drawLine (x0, y0, x1, y1, 1.5f);
+            const float v0 = i < 0 ? scope.getTraceBefore() : scope.getDisplaySamples()[i];
+            const int c = std::max (i, 0);
+            g.setColour (ScopeColours::segmentColour (std::abs (scope.getLowBand()[c]), std::abs (scope.getMidBand()[c]),
+                                                      std::abs (scope.getHighBand()[c]), colours));
+            g.drawLine (xOf ((float) i), yOf (v0), xOf ((float) (i + 1)), yOf (scope.getDisplaySamples()[i + 1]), 1.5f);
         }
     }
 
@@ -318,4 +323,89 @@ TEST_F (ScopePaint, FreeScrollWithoutRoomForAnImageDrawsNoTrace)
     for (int x = plotX + 3; x < plotX + plotW - 3; x += 17)
         EXPECT_TRUE (near (img.getPixelAt (x, plotY), CurrentTheme::raised, 2))
             << "x " << x << ": " << describe (img.getPixelAt (x, plotY));
+}
+
+// A tone whose period is not a whole number of samples: whole-sample triggering moved the trace by up
+// to a sample between frames. Shifted by the crossing's fraction, consecutive frames draw the same
+// trace: in every column the trace's weighted centre row stays within anti-aliasing.
+struct SteadyToneCase
+{
+    const char* name;
+    double hz;
+    float ms;
+};
+
+class ScopeSteadyTone : public ScopePaint, public ::testing::WithParamInterface<SteadyToneCase>
+{
+protected:
+    // Per plot column, the mean row weighted by how far each pixel is from the card's background.
+    static std::vector<double> columnCentres (const juce::Image& img)
+    {
+        std::vector<double> centres;
+        for (int x = plotX + 2; x < plotX + plotW - 2; ++x)
+        {
+            double sum = 0.0, weight = 0.0;
+            for (int y = plotY; y < plotY + plotH; ++y)
+            {
+                const auto c = img.getPixelAt (x, y);
+                const auto b = CurrentTheme::background;
+                const double w = std::max ({ std::abs (c.getRed() - b.getRed()), std::abs (c.getGreen() - b.getGreen()),
+                                             std::abs (c.getBlue() - b.getBlue()) });
+                if (w > 12.0 && std::abs (y - 136) > 1) // the trace, not the centre line
+                {
+                    sum += w * y;
+                    weight += w;
+                }
+            }
+            centres.push_back (weight > 0.0 ? sum / weight : -1.0);
+        }
+        return centres;
+    }
+};
+
+TEST_P (ScopeSteadyTone, ConsecutiveFramesDrawTheSameTrace)
+{
+    const auto& c = GetParam();
+    set (ParamIds::scopeMs, c.ms);
+    set (ParamIds::staticColor, 1.0f);
+    const auto tone = sine (c.hz, 0.8f);
+    push (8192, tone);
+    scope.update();
+    ASSERT_FALSE (scope.isImageMode());
+
+    std::vector<double> previous;
+    double largest = 0.0;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        push (800, tone);
+        scope.update();
+        const auto centres = columnCentres (render());
+        if (! previous.empty())
+            for (size_t i = 0; i < centres.size(); ++i)
+                if (centres[i] >= 0.0 && previous[i] >= 0.0)
+                    largest = std::max (largest, std::abs (centres[i] - previous[i]));
+        previous = centres;
+    }
+    EXPECT_LT (largest, 1.0) << "largest move of a column's trace between frames, rows";
+}
+
+INSTANTIATE_TEST_SUITE_P (Tones, ScopeSteadyTone,
+                          ::testing::Values (SteadyToneCase { "k1000_3At10ms", 1000.3, 10.0f },
+                                             SteadyToneCase { "k441_7At10ms", 441.7, 10.0f },
+                                             SteadyToneCase { "k1000_3At22ms", 1000.3, 22.0f },
+                                             SteadyToneCase { "k97_3At22ms", 97.3, 22.0f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (ScopeTriggerFraction, WhereBetweenTheTwoSamplesTheSignalCrossesZero)
+{
+    struct Case
+    {
+        float before, after, expected;
+    } cases[] = { { -0.5f, 0.5f, 0.5f }, { -0.25f, 0.75f, 0.25f }, { 0.0f, 0.3f, 0.0f }, { -1.0f, 1e-6f, 1.0f },
+                  { 0.2f, 0.4f, 0.0f } /* no crossing */, { -0.2f, -0.1f, 0.0f }, { -0.3f, 0.0f, 0.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.before) + " -> " + std::to_string (c.after));
+        EXPECT_NEAR (ScopeMaths::crossingFraction (c.before, c.after), c.expected, 1e-5f);
+    }
 }

@@ -183,39 +183,127 @@ TEST_F (SpectrumCurvePixelTest, FullScaleSineReachesTheTopOfThePlot)
 
 namespace
 {
-// Pink noise against the "Pink" reference: the difference comes from the curve's own columns, so it is
-// the gap between the drawn curve and the drawn reference, and moves smoothly from column to column.
-TEST_F (SpectrumViewTest, ReferenceDifferenceFollowsTheCurvesColumns)
+// Pink noise against the "Pink" reference: a flat difference is the right answer. Read from band power
+// means of the slow average, the line stays within +-3 dB from 50 Hz to 15 kHz and moves smoothly where
+// columns hold many bins.
+struct ReferenceCase
 {
+    const char* name;
+    int width;
+    unsigned seed;
+};
+
+class ReferenceDifferenceTest : public SpectrumViewTest, public ::testing::WithParamInterface<ReferenceCase>
+{
+};
+
+TEST_P (ReferenceDifferenceTest, PinkNoiseAgainstPinkIsFlat)
+{
+    const auto& c = GetParam();
     setPlain (processor, ParamIds::specRefFactory, 1.0f);
-    feed (pink (-12.0f, 5), 200);
+    feed (pink (-12.0f, c.seed), 200);
     const auto& ref = view.getReference();
     ASSERT_TRUE (ref.valid);
 
-    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const auto a = SpectrumPainter::plotArea (c.width, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
-    const float tilt = view.getCurrentTilt();
     std::vector<float> cols ((size_t) plot.width), scratch;
-    buildCurveColumns (view.getSmoothedDb(), rate / view.getFftSize(), tilt, plot, cols, scratch);
-    const float offset = SpectrumPainter::referenceOffset (cols, plot, tilt, ref);
+    buildBandLevelColumns (view.getAveragePower(), rate / view.getFftSize(), plot, cols, scratch);
+    const float offset = SpectrumPainter::referenceOffset (cols, plot, ref);
 
     float previous = std::numeric_limits<float>::quiet_NaN(), largestStep = 0.0f, lo = 1000.0f, hi = -1000.0f;
+    int inRange = 0;
     for (int n = 0; n < (int) cols.size(); ++n)
     {
-        const float d = SpectrumPainter::referenceDifference (cols, n, plot, tilt, ref, offset);
+        const float d = SpectrumPainter::referenceDifference (cols, n, plot, ref, offset);
         if (std::isnan (d))
             continue;
         const float f = plot.xToFrequency (plot.x0 + (float) n);
-        // The gap between the curve and the reference as drawn (both tilted).
-        EXPECT_NEAR (d, cols[(size_t) n] - (ref.valueAt (f) + offset + tiltedLevel (0.0f, f, tilt)), 1e-3f);
         if (f >= 1000.0f && ! std::isnan (previous))
             largestStep = std::max (largestStep, std::abs (d - previous));
         if (f >= 50.0f && f <= 15000.0f)
+        {
             lo = std::min (lo, d), hi = std::max (hi, d);
+            ++inRange;
+        }
         previous = d;
     }
-    EXPECT_LT (largestStep, 1.5f) << "no bin-by-bin swings where columns hold many bins";
+    EXPECT_GT (inRange, (int) plot.width / 2);
+    EXPECT_GE (lo, -3.0f);
+    EXPECT_LE (hi, 3.0f);
+    EXPECT_LT (largestStep, 0.5f) << "no bin-by-bin swings where columns hold many bins";
     RecordProperty ("differenceRange", (std::to_string (lo) + " .. " + std::to_string (hi)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P (Widths, ReferenceDifferenceTest,
+                          ::testing::Values (ReferenceCase { "w455", 455, 5 }, ReferenceCase { "w910", 910, 5 },
+                                             ReferenceCase { "w910seed11", 910, 11 }, ReferenceCase { "w1820", 1820, 5 },
+                                             ReferenceCase { "w2910", 2910, 23 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (BandLevelColumnsTest, PowerMeanOfTheBinsInEachColumn)
+{
+    const SpectrumPlotMapping plot { 0.0f, 0.0f, 100.0f, 100.0f, 20.0f, 20000.0f, -90.0f };
+    std::vector<float> power (4096, 0.0f);
+    const double binHz = 48000.0 / 8192.0;
+    // A flat spectrum at -20 dB per bin.
+    std::fill (power.begin(), power.end(), 0.01f);
+    std::vector<float> cols (100), scratch;
+    buildBandLevelColumns (power, binHz, plot, cols, scratch);
+    for (size_t c = 0; c < cols.size(); ++c)
+    {
+        if (cols[c] >= columnValidLimit)
+        {
+            EXPECT_NEAR (cols[c], -20.0f, 1e-3f) << "column " << c;
+        }
+    }
+    EXPECT_LT (cols[0], columnValidLimit) << "no bin in the lowest column at this size";
+
+    std::vector<float> alternating (4096);
+    for (size_t j = 0; j < alternating.size(); ++j)
+        alternating[j] = j % 2 == 0 ? 0.02f : 0.0f;
+    buildBandLevelColumns (alternating, binHz, plot, cols, scratch);
+    const int c10k = (int) (plot.width * plot.frequencyPosition (10000.0f));
+    EXPECT_NEAR (cols[(size_t) c10k], -20.0f, 0.05f) << "the mean of 0.02 and 0 is 0.01";
+
+    std::fill (power.begin(), power.end(), 0.0f);
+    buildBandLevelColumns (power, binHz, plot, cols, scratch);
+    for (float v : cols)
+        EXPECT_LT (v, columnValidLimit) << "no power, no level";
+}
+} // namespace
+
+namespace
+{
+// Peak hold lifts the bins around a tone too: a louder tone held a few columns away took the live
+// tone's prominence in the history, and the line fell to its smoothed level under the live curve.
+TEST_F (SpectrumViewTest, HistoryLineNeverDipsUnderTheCurveAtATone)
+{
+    setPlain (processor, ParamIds::specHistory, 1.0f);
+    const float gain = std::pow (10.0f, -12.0f / 20.0f);
+    feed (sum (sine (1024.0, 1.0f, 1.0f), pink (-40.0f, 9)), settleFrames); // held, a few columns up
+    feed (sum (sine (1000.0, gain, gain), pink (-40.0f, 10)), 40);
+
+    for (int w : { 455, 910, 1820, 2910 })
+    {
+        SCOPED_TRACE ("width " + std::to_string (w));
+        const auto a = SpectrumPainter::plotArea (w, viewH);
+        const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
+                                         view.getMaxFrequency(), view.getDisplayBottom() };
+        const double binHz = rate / view.getFftSize();
+        std::vector<float> curve ((size_t) plot.width), history ((size_t) plot.width), scratch;
+        buildCurveColumns (view.getSmoothedDb(), binHz, view.getCurrentTilt(), plot, curve, scratch);
+        buildHistoryColumns (view.getHistoryDb(), curve, binHz, view.getCurrentTilt(), plot, history, scratch);
+
+        const auto peak = std::max_element (curve.begin(), curve.end()) - curve.begin();
+        EXPECT_NEAR (plot.xToFrequency (plot.x0 + (float) peak), 1000.0f, 20.0f);
+        EXPECT_NEAR (curve[(size_t) peak], -12.0f, 1.6f);
+        EXPECT_GE (history[(size_t) peak], curve[(size_t) peak]);
+        int under = 0;
+        for (size_t i = 0; i < curve.size(); ++i)
+            under += history[i] < curve[i] ? 1 : 0;
+        EXPECT_EQ (under, 0) << "columns where the history line is under the curve";
+    }
 }
 } // namespace

@@ -58,6 +58,10 @@ TEST (HoverTextTest, FrequencyLevelAndNote)
     EXPECT_EQ (hoverText (1000.0f, -3.0f), "1000 Hz    -3.0 dB    B5");
     EXPECT_EQ (hoverText (20000.0f, -120.0f), "20000 Hz    -120.0 dB    D#10");
     EXPECT_EQ (hoverText (440.0f, 0.0f), "440 Hz    0.0 dB    A4");
+    EXPECT_EQ (hoverText (440.0f, -0.04f), "440 Hz    0.0 dB    A4") << "no minus on a zero";
+    EXPECT_EQ (hoverText (440.0f, -0.0f), "440 Hz    0.0 dB    A4");
+    EXPECT_EQ (hoverText (440.0f, -0.06f), "440 Hz    -0.1 dB    A4");
+    EXPECT_EQ (hoverText (440.0f, 0.04f), "440 Hz    0.0 dB    A4");
 }
 
 TEST (HoverTextTest, BoxesStayInsideThePlotWherePossible)

@@ -6,6 +6,7 @@
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
 #include "views/spectrum/SpectrumPainter.h"
+#include "views/style/ViewFonts.h"
 
 namespace
 {
@@ -268,4 +269,71 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
 
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumPainterTest, ::testing::Values (0, 5),
                           [] (const auto& info) { return info.param == 0 ? std::string ("ModernRGB") : std::string ("Light"); });
+} // namespace
+
+namespace
+{
+// Grid labels never overlap the piano toggle or one another and stay inside the card's content width.
+struct LabelCase
+{
+    const char* name;
+    int width, height;
+    float fMin, fMax, bottomDb;
+    bool toggle;
+};
+
+class SpectrumGridLabels : public ::testing::TestWithParam<LabelCase>
+{
+};
+
+TEST_P (SpectrumGridLabels, ClearOfTheToggleEachOtherAndTheEdges)
+{
+    const auto& c = GetParam();
+    const auto a = SpectrumPainter::plotArea (c.width, c.height);
+    const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), c.fMin, c.fMax, c.bottomDb };
+    const auto labels = SpectrumPainter::gridLabels (plot, c.width, c.height, c.toggle);
+    const auto toggle = SpectrumPainter::pianoToggleArea (c.height);
+    const auto font = viewFont (12.5f);
+    ASSERT_GE (labels.size(), 4u);
+    for (size_t i = 0; i < labels.size(); ++i)
+    {
+        const auto& l = labels[i];
+        SCOPED_TRACE (l.text.toStdString());
+        EXPECT_GE (l.box.getX(), 8.0f - 0.01f);
+        EXPECT_LE (l.box.getRight(), (float) c.width - 8.0f + 0.01f) << "cut at the right edge";
+        EXPECT_GE (l.box.getWidth() + 0.01f, font.getStringWidthFloat (l.text)) << "the text fits its box";
+        EXPECT_FALSE (c.toggle && l.box.intersects (toggle)) << "over the piano toggle";
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_FALSE (l.box.intersects (labels[k].box)) << "over " << labels[k].text;
+    }
+    auto has = [&] (const char* text)
+    { return std::any_of (labels.begin(), labels.end(), [&] (const auto& l) { return l.text == text; }); };
+    EXPECT_TRUE (has ("0"));
+    if (c.fMax >= 19999.0f && c.width >= 455)
+    {
+        EXPECT_TRUE (has ("20k")) << "the top frequency is kept, moved inside";
+    }
+    if (c.fMin <= 20.0f && c.width >= 455)
+    {
+        EXPECT_TRUE (has ("20"));
+    }
+    if (! c.toggle && c.height >= 300)
+    {
+        EXPECT_TRUE (has (juce::String ((int) c.bottomDb).toRawUTF8())) << "the floor's label with no toggle";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sizes, SpectrumGridLabels,
+    ::testing::Values (LabelCase { "w910", 910, 329, 20.0f, 20000.0f, -84.0f, true },
+                       LabelCase { "w910NoToggle", 910, 329, 20.0f, 20000.0f, -84.0f, false },
+                       LabelCase { "w640", 640, 300, 20.0f, 20000.0f, -84.0f, true },
+                       LabelCase { "w455Range120", 455, 329, 20.0f, 20000.0f, -114.0f, true },
+                       LabelCase { "w2910", 2910, 1542, 20.0f, 20000.0f, -84.0f, true },
+                       LabelCase { "w300Small", 300, 140, 20.0f, 20000.0f, -84.0f, true },
+                       LabelCase { "w910Low", 910, 329, 20.0f, 250.0f, -84.0f, true },
+                       LabelCase { "w455Low", 455, 200, 20.0f, 250.0f, -84.0f, true },
+                       LabelCase { "w910High", 910, 329, 2000.0f, 20000.0f, -54.0f, true },
+                       LabelCase { "w340Dense", 340, 329, 40.0f, 1500.0f, -84.0f, false }),
+    [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
