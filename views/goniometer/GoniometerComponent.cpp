@@ -299,14 +299,14 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     g.fillRect (bar.centreX - 0.75f, cy - 5.5f, 1.5f, 11.0f);
 
     g.setColour (k.withAlpha ((juce::uint8) 0x4c));
-    g.fillEllipse (bar.valueX - 6.5f, cy - 6.5f, 13.0f, 13.0f);
+    g.fillEllipse (bar.glowBox());
     g.setColour (k);
-    g.fillEllipse (bar.valueX - 3.5f, cy - 3.5f, 7.0f, 7.0f);
+    g.fillEllipse (bar.valueX - bar.dotSize / 2.0f, cy - bar.dotSize / 2.0f, bar.dotSize, bar.dotSize);
 
     g.setColour (CurrentTheme::dim);
     g.setFont (viewFont (10.0f));
-    g.drawText ("-1", juce::Rectangle<float> (bar.trackX - 18.0f, y, 15.0f, h), juce::Justification::centredRight);
-    g.drawText ("+1", juce::Rectangle<float> (bar.trackX + bar.trackW + 3.0f, y, 15.0f, h), juce::Justification::centredLeft);
+    g.drawText ("-1", bar.minusLabel, juce::Justification::centredRight);
+    g.drawText ("+1", bar.plusLabel, juce::Justification::centredLeft);
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
     g.setFont (monospacedFont (12.5f));

@@ -57,7 +57,18 @@ CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float 
     g.centreY = y + std::max (h, 0.0f) / 2.0f;
     g.v = std::clamp (correlation, -1.0f, 1.0f);
     g.centreX = g.trackX + g.trackW / 2.0f;
-    g.valueX = g.centreX + g.v * g.trackW / 2.0f;
+
+    // The labels stand 3 px off the track's ends; the glow keeps 1 px clear of them.
+    constexpr float labelGap = 3.0f, labelW = 15.0f, clearance = 1.0f;
+    const float between = g.trackW + 2.0f * (labelGap - clearance);
+    g.glowSize = std::min (13.0f, between);
+    g.dotSize = std::min (7.0f, g.glowSize);
+    const float travel = std::max (between - g.glowSize, 0.0f) / 2.0f;
+    g.valueX = g.centreX + g.v * travel;
+
+    const float h0 = std::max (h, 0.0f);
+    g.minusLabel = { g.trackX - labelGap - labelW, y, labelW, h0 };
+    g.plusLabel = { g.trackX + g.trackW + labelGap, y, labelW, h0 };
     return g;
 }
 

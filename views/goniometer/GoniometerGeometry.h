@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 // Pure view maths of the goniometer: card layout, where a sample pair lands in each dot mode, dot
 // levels, the trail fade and the correlation bar. Units are pixels; sample values are after the gain.
@@ -54,7 +54,8 @@ inline bool isClipped (float l, float r) noexcept { return std::abs (l) > 0.999f
 // Alpha multiplier applied to the trail once per paint: 0.7 at persistence 0, 0.97 at 1.
 float trailFadeFactor (float persistence) noexcept;
 
-// Horizontal positions of the correlation bar for a value v (clamped to -1..1).
+// Horizontal positions of the correlation bar for a value v (clamped to -1..1). The marker travels
+// only so far that its glow stays 1 px clear of the "-1" and "+1" labels at the track's ends.
 struct CorrelationBarGeometry
 {
     float valueBoxW;  // text box at the right
@@ -63,6 +64,13 @@ struct CorrelationBarGeometry
     float centreX;    // track centre, correlation 0
     float valueX;     // marker position
     float v;          // clamped value
+    float glowSize, dotSize; // marker diameters: 13 and 7, less when the labels stand closer
+    juce::Rectangle<float> minusLabel, plusLabel; // "-1" and "+1"
+
+    juce::Rectangle<float> glowBox() const noexcept
+    {
+        return { valueX - glowSize / 2.0f, centreY - glowSize / 2.0f, glowSize, glowSize };
+    }
 };
 CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float h, float correlation) noexcept;
 

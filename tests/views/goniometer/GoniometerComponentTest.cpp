@@ -199,7 +199,8 @@ TEST (GoniometerGeometry, CorrelationBarTrackAndText)
     const auto g = correlationBarGeometry (8.0f, 221.0f, 346.0f, 24.0f, -0.5f);
     EXPECT_FLOAT_EQ (g.trackW, 250.0f);
     EXPECT_FLOAT_EQ (g.centreX, 153.0f);
-    EXPECT_FLOAT_EQ (g.centreX - g.valueX, g.trackW / 4.0f); // -0.5 reaches a quarter of the track
+    // The marker's travel is the track less 4.5 px at each end: -0.5 reaches half of its left half.
+    EXPECT_FLOAT_EQ (g.centreX - g.valueX, (g.trackW / 2.0f - 4.5f) / 2.0f);
     EXPECT_FLOAT_EQ (correlationBarGeometry (0.0f, 0.0f, 96.0f, 24.0f, 1.0f).trackW, 0.0f);
     EXPECT_FLOAT_EQ (correlationBarGeometry (0.0f, 0.0f, 300.0f, 24.0f, 7.0f).v, 1.0f);
 
@@ -231,4 +232,35 @@ TEST (GoniometerGeometry, DotPositionsOnTheDiagram)
     ASSERT_TRUE (polarSamplePoint (-0.3f, -0.3f, false, 1.0f, d, p));
     EXPECT_GT (p.y, 100.0f); // negative in-phase samples straight down
     EXPECT_FALSE (polarSamplePoint (0.0f, 0.0f, false, 1.0f, d, p));
+}
+
+// The marker's glow stays between the "-1" and "+1" labels, wherever the value and however wide the card.
+TEST (GoniometerGeometry, CorrelationGlowNeverCoversTheEndLabels)
+{
+    for (float w : { 60.0f, 96.0f, 100.0f, 103.0f, 120.0f, 200.0f, 346.0f, 900.0f })
+        for (float v : { -1.0f, -0.99f, 0.0f, 0.99f, 1.0f })
+        {
+            SCOPED_TRACE ("bar width " + std::to_string (w) + " correlation " + std::to_string (v));
+            const auto g = correlationBarGeometry (8.0f, 221.0f, w, 24.0f, v);
+            const auto glow = g.glowBox();
+            EXPECT_FALSE (glow.intersects (g.minusLabel));
+            EXPECT_FALSE (glow.intersects (g.plusLabel));
+            EXPECT_GE (glow.getX(), g.minusLabel.getRight() + 1.0f - 1.0e-4f) << "1 px clear";
+            EXPECT_LE (glow.getRight(), g.plusLabel.getX() - 1.0f + 1.0e-4f) << "1 px clear";
+            EXPECT_GT (g.dotSize, 0.0f);
+            EXPECT_LE (g.dotSize, g.glowSize);
+            if (g.trackW >= 9.0f)
+            {
+                EXPECT_FLOAT_EQ (g.glowSize, 13.0f) << "full-size marker wherever it fits";
+                EXPECT_FLOAT_EQ (g.dotSize, 7.0f);
+            }
+            if (v == 0.0f)
+            {
+                EXPECT_FLOAT_EQ (g.valueX, g.centreX);
+            }
+            if (std::abs (v) == 1.0f && g.trackW >= 9.0f)
+            {
+                EXPECT_NEAR (std::abs (g.valueX - g.centreX), g.trackW / 2.0f - 4.5f, 1e-4f) << "the dot ends 1 px inside the track's end";
+            }
+        }
 }

@@ -99,7 +99,7 @@ TEST_F (GoniometerBar, NegativeCorrelationFillsLeftInTheWarningColour)
 
     const auto img = render();
     const auto track = CurrentTheme::background.brighter (0.07f);
-    const int valueX = trackCentre - 250 / 4; // 90.5
+    const int valueX = trackCentre - (250 / 2 - 4) / 2; // 92.75 (the marker travels 120.5 px each way)
 
     EXPECT_LE (colourDistance (img.getPixelAt (valueX, barY), CurrentTheme::warning), 3) << "marker";
     const auto fill = img.getPixelAt (115, barY);
@@ -124,7 +124,15 @@ TEST_F (GoniometerBar, PositiveCorrelationFillsRightInTheAccentColour)
     ASSERT_NEAR (view.getCorrelation(), 1.0f, 1e-4f);
 
     const auto img = render();
-    EXPECT_LE (colourDistance (img.getPixelAt (trackCentre + 125, barY), CurrentTheme::accent), 3) << "marker at +1";
+    EXPECT_LE (colourDistance (img.getPixelAt (trackCentre + 120, barY), CurrentTheme::accent), 3) << "marker at +1";
+    // "+1" starts 3 px past the track's end (x 281): nothing of the glow reaches its box.
+    const auto card = img.getPixelAt (trackCentre + 150, barY - 9);
+    for (int x = 281; x < 296; ++x)
+        for (int y = barY - 7; y <= barY + 7; ++y)
+        {
+            const auto p = img.getPixelAt (x, y);
+            EXPECT_FALSE (p.getGreen() > p.getRed() + 20 && colourDistance (p, card) > 3) << x << "," << y;
+        }
     const auto fill = img.getPixelAt (trackCentre + 80, barY);
     EXPECT_GT (fill.getGreen(), fill.getRed() + 60) << "accent fill";
     EXPECT_LE (colourDistance (img.getPixelAt (trackCentre - 40, barY), CurrentTheme::background.brighter (0.07f)), 3);
