@@ -78,15 +78,19 @@ float meterLevelToY (juce::Rectangle<float> bar, float db) noexcept
 
 StereoBars stereoBarRects (const MeterLayout& m) noexcept
 {
-    const float bw = juce::jlimit (18.0f, 40.0f, 0.17f * m.midW);
-    const float total = 3.92f * bw + 40.0f;
+    float bw = juce::jlimit (18.0f, 40.0f, 0.17f * m.midW);
+    float total = 3.92f * bw + 40.0f;
+    // At the narrowest columns the bars would run over the scale and off the card.
+    const float shrink = total > m.midW && total > 0.0f ? std::max (m.midW, 0.0f) / total : 1.0f;
+    bw *= shrink;
+    total *= shrink;
     float x = std::max (m.midX + m.midW / 2.0f - total / 2.0f, m.midX);
     const auto& a = m.barArea;
 
     auto next = [&] (float w, float gapAfter)
     {
         juce::Rectangle<float> r (x, a.getY(), w, a.getHeight());
-        x += w + gapAfter;
+        x += w + gapAfter * shrink;
         return r;
     };
 
@@ -101,7 +105,7 @@ StereoBars stereoBarRects (const MeterLayout& m) noexcept
 
 juce::Rectangle<float> monoBarRect (const MeterLayout& m) noexcept
 {
-    const float w = juce::jlimit (18.0f, 34.0f, 0.4f * m.midW);
+    const float w = std::min (juce::jlimit (18.0f, 34.0f, 0.4f * m.midW), std::max (m.midW, 0.0f));
     return { m.midX + m.midW / 2.0f - w / 2.0f, m.barArea.getY(), w, m.barArea.getHeight() };
 }
 
@@ -135,7 +139,7 @@ juce::Rectangle<int> targetBoxBounds (float width, float height) noexcept
 
 juce::Rectangle<float> kLabelBox (juce::Rectangle<float> scaleColumn, float yK) noexcept
 {
-    return { scaleColumn.getX(), yK - 12.0f, scaleColumn.getWidth(), 11.0f };
+    return { scaleColumn.getX(), yK - 5.5f, scaleColumn.getWidth(), 11.0f };
 }
 
 bool scaleLabelClearOf (juce::Rectangle<float> kLabel, float y) noexcept
@@ -144,10 +148,75 @@ bool scaleLabelClearOf (juce::Rectangle<float> kLabel, float y) noexcept
     return y + halfText + gap <= kLabel.getY() || y - halfText - gap >= kLabel.getBottom();
 }
 
+juce::Rectangle<float> scaleLabelBox (juce::Rectangle<float> scaleColumn, float y) noexcept
+{
+    return { scaleColumn.getX(), y - 6.0f, scaleColumn.getWidth(), 12.0f };
+}
+
+MeterScale meterScale (const MeterLayout& m, float kOffset) noexcept
+{
+    MeterScale s;
+    if (kOffset > 0.0f)
+    {
+        s.yK = meterLevelToY (m.barArea, -kOffset);
+        s.kLabel = kLabelBox (m.scaleColumn, s.yK);
+    }
+
+    float lastLabelY = -1.0e9f;
+    for (int i = 0; i < MeterScale::numTicks; ++i)
+    {
+        const float y = meterLevelToY (m.barArea, MeterScale::ticks[i]);
+        s.y[i] = y;
+        // 12 px apart: the 12-px labels may touch, never overlap.
+        s.labelled[i] = y - lastLabelY >= 12.0f && (s.kLabel.isEmpty() || scaleLabelClearOf (s.kLabel, y));
+        if (s.labelled[i])
+            lastLabelY = y;
+    }
+    return s;
+}
+
+namespace
+{
+constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, rowBarInset = 5.0f;
+} // namespace
+
+juce::Rectangle<float> loudnessRowRect (const MeterLayout& m, int i) noexcept
+{
+    const auto& p = m.loudnessPanel;
+    return { p.getX(), p.getY() + loudnessHeaderH + loudnessRowH * (float) i, p.getWidth(), loudnessRowH };
+}
+
+LoudnessRowGeometry loudnessRowGeometry (juce::Rectangle<float> r) noexcept
+{
+    const float labelW = std::min (r.getWidth(), 20.0f);
+    const float valueW = std::min (r.getWidth() - labelW, 54.0f);
+    return { r.withWidth (labelW),
+             { r.getX() + 22.0f, r.getY() + rowBarInset, std::max (r.getWidth() - 78.0f, 0.0f),
+               std::max (r.getHeight() - 2.0f * rowBarInset, 0.0f) },
+             { r.getRight() - valueW, r.getY(), valueW, r.getHeight() } };
+}
+
+float loudnessTargetX (juce::Rectangle<float> bar, float t) noexcept
+{
+    return bar.getX() + bar.getWidth() * juce::jlimit (0.0f, 1.0f, (t + 36.0f) / 36.0f);
+}
+
+juce::Rectangle<float> loudnessTargetMarker (juce::Rectangle<float> bar, float tx) noexcept
+{
+    return { tx - 1.0f, bar.getY() - 2.0f, 2.0f, bar.getHeight() + 4.0f };
+}
+
 juce::Rectangle<float> targetNumberBox (juce::Rectangle<float> bar, float tx, float textWidth) noexcept
 {
-    constexpr float gap = 3.0f; // from the 2-px marker's edge
+    constexpr float gap = 3.0f;                           // from the 2-px marker's edge
+    constexpr float between = 2.0f * rowBarInset;         // from the bar above to this one
     const float w = textWidth + 1.0f;
-    const float x = tx + gap + w <= bar.getRight() ? tx + gap : tx - gap - w;
-    return { x, bar.getY() - 12.0f, w, 11.0f };
+    float x;
+    if (tx + gap + w <= bar.getRight())
+        x = tx + gap;
+    else if (tx - gap - w >= bar.getX())
+        x = tx - gap - w;
+    else
+        return {};
+    return { x, bar.getY() - between, w, between };
 }

@@ -28,7 +28,8 @@ struct MeterLayout
 // y of level d (dBFS) in a bar rectangle: 0 dBFS at the top, -60 and below at the bottom.
 float meterLevelToY (juce::Rectangle<float> bar, float db) noexcept;
 
-// The five stereo bars (L, RMS, R, M, S), each spanning the full bar area.
+// The five stereo bars (L, RMS, R, M, S), each spanning the full bar area; in a middle column too
+// narrow for them at their smallest width, bars and gaps shrink together to fit it.
 struct StereoBars
 {
     juce::Rectangle<float> left, mean, right, mid, side;
@@ -45,11 +46,38 @@ float vuAngle (float vu) noexcept;
 // Bounds of the loudness-target box; empty when the box is hidden (content under 480 px high).
 juce::Rectangle<int> targetBoxBounds (float width, float height) noexcept;
 
-// The "0K" label's box above the K-scale's zero line at y, in the scale column.
+// The "0K" label's box, centred on the K-scale's zero line at y, in the scale column.
 juce::Rectangle<float> kLabelBox (juce::Rectangle<float> scaleColumn, float yK) noexcept;
 // Whether the scale label centred on y (its text about 12 px tall) stays clear of the "0K" label.
 bool scaleLabelClearOf (juce::Rectangle<float> kLabel, float y) noexcept;
+// The ink of a scale label centred on y: 12 px tall across the scale column.
+juce::Rectangle<float> scaleLabelBox (juce::Rectangle<float> scaleColumn, float y) noexcept;
 
-// The box of the target's number over a loudness bar: beside the marker at tx (right of it, or left
-// when the bar's end is near), never across the marker that the rows above draw at the same x.
+// The dB ticks of the scale (0 down to -60) and which of them carry a label: a label is left out
+// where it would touch the one above it or the "0K" label, which on a K-scale takes their place.
+struct MeterScale
+{
+    static constexpr int numTicks = 8;
+    static constexpr float ticks[numTicks] { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f };
+    float y[numTicks] {};
+    bool labelled[numTicks] {};
+    juce::Rectangle<float> kLabel; // empty without a K-scale
+    float yK = 0.0f;
+};
+MeterScale meterScale (const MeterLayout& layout, float kOffset) noexcept;
+
+// Loudness panel: a 17-px header, the rows M, S and I of 23 px, a separator, three readout rows.
+struct LoudnessRowGeometry
+{
+    juce::Rectangle<float> label, bar, value;
+};
+juce::Rectangle<float> loudnessRowRect (const MeterLayout& layout, int index) noexcept;
+LoudnessRowGeometry loudnessRowGeometry (juce::Rectangle<float> row) noexcept;
+// x of a target (LUFS) on a row bar of -36..0 LUFS, and the 2-px marker drawn there.
+float loudnessTargetX (juce::Rectangle<float> bar, float targetLufs) noexcept;
+juce::Rectangle<float> loudnessTargetMarker (juce::Rectangle<float> bar, float tx) noexcept;
+
+// The box of the target's number on the "I" row: in the 10 px between its bar and the "S" row's bar,
+// beside the marker at tx (right of it, or left when the bar's end is near), never across the marker
+// that the rows above draw at the same x. Empty when it fits on neither side within the bar.
 juce::Rectangle<float> targetNumberBox (juce::Rectangle<float> bar, float tx, float textWidth) noexcept;

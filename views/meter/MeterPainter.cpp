@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, readoutRowH = 22.0f;
+constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, readoutRowH = 22.0f; // as in MeterLayout
 constexpr float separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
 constexpr float targetBoxReserve = 112.0f;
 
@@ -259,37 +259,30 @@ void MeterPainter::drawFocusBadge (juce::Graphics& g, int focusBand, float W, fl
 void MeterPainter::drawScale (juce::Graphics& g, float kOffset) const
 {
     const auto& sc = layout.scaleColumn;
+    const auto scale = meterScale (layout, kOffset);
     g.setFont (viewFont (12.0f));
-    // In a short bar area the labels would pile up: a label is left out when it would touch the last
-    // one drawn (the lines stay).
-    float lastLabelY = -1.0e9f;
-    // On a K-scale the "0K" label takes the place of the scale labels it would touch.
-    const auto kLabel = kOffset > 0.0f ? kLabelBox (sc, meterLevelToY (layout.barArea, -kOffset)) : juce::Rectangle<float>();
-    for (float d : { 0.0f, -6.0f, -12.0f, -18.0f, -24.0f, -36.0f, -48.0f, -60.0f })
+    for (int i = 0; i < MeterScale::numTicks; ++i)
     {
-        const float y = meterLevelToY (layout.barArea, d);
         if (layout.midW > 0.0f)
         {
             g.setColour (CurrentTheme::raised);
-            rowLine (g, y, layout.midX, layout.midW);
+            rowLine (g, scale.y[i], layout.midX, layout.midW);
         }
-        if (y - lastLabelY < 11.0f || (! kLabel.isEmpty() && ! scaleLabelClearOf (kLabel, y)))
+        if (! scale.labelled[i])
             continue;
-        lastLabelY = y;
         g.setColour (CurrentTheme::dim);
-        text (g, juce::String ((int) (d + kOffset)), { sc.getX(), y - 8.0f, sc.getWidth(), 16.0f },
+        text (g, juce::String ((int) (MeterScale::ticks[i] + kOffset)), { sc.getX(), scale.y[i] - 8.0f, sc.getWidth(), 16.0f },
               juce::Justification::centredLeft);
     }
 
     if (kOffset > 0.0f)
     {
-        const float yK = meterLevelToY (layout.barArea, -kOffset);
         g.setColour (CurrentTheme::accent.withAlpha ((juce::uint8) 178));
         if (layout.midW > 0.0f)
-            rowLine (g, yK, layout.midX, layout.midW);
+            rowLine (g, scale.yK, layout.midX, layout.midW);
         g.setColour (CurrentTheme::accent);
         g.setFont (viewFont (10.0f, true));
-        text (g, "0K", kLabel, juce::Justification::centredLeft);
+        text (g, "0K", scale.kLabel, juce::Justification::centredLeft);
     }
 }
 
@@ -320,8 +313,7 @@ void MeterPainter::drawChannelLabel (juce::Graphics& g, juce::Rectangle<float> b
 
 juce::Rectangle<float> MeterPainter::loudnessRow (int i) const noexcept
 {
-    const auto& p = layout.loudnessPanel;
-    return { p.getX(), p.getY() + loudnessHeaderH + loudnessRowH * (float) i, p.getWidth(), loudnessRowH };
+    return loudnessRowRect (layout, i);
 }
 
 juce::Rectangle<float> MeterPainter::readoutCell (int row, bool right) const noexcept
@@ -355,14 +347,12 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
     static const char* const rowLabels[] = { "M", "S", "I" };
     for (int i = 0; i < 3; ++i)
     {
-        const auto r = loudnessRow (i);
+        const auto row = loudnessRowGeometry (loudnessRow (i));
         g.setColour (CurrentTheme::dim);
         g.setFont (viewFont (15.0f, true));
-        text (g, rowLabels[i], r.withWidth (std::min (r.getWidth(), 20.0f)), juce::Justification::centredLeft);
+        text (g, rowLabels[i], row.label, juce::Justification::centredLeft);
         g.setColour (CurrentTheme::background.brighter (0.05f));
-        g.fillRoundedRectangle ({ r.getX() + 22.0f, r.getY() + 5.0f, std::max (r.getWidth() - 78.0f, 0.0f),
-                                  std::max (r.getHeight() - 10.0f, 0.0f) },
-                                2.0f);
+        g.fillRoundedRectangle (row.bar, 2.0f);
     }
 
     g.setColour (CurrentTheme::raised);
@@ -490,10 +480,8 @@ void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& 
 void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<float> r, float t, bool showTarget,
                                     bool coloured) const
 {
-    const float labelW = std::min (r.getWidth(), 20.0f);
-    const float valueW = std::min (r.getWidth() - labelW, 54.0f);
-    const juce::Rectangle<float> bar (r.getX() + 22.0f, r.getY() + 5.0f, std::max (r.getWidth() - 78.0f, 0.0f),
-                                      std::max (r.getHeight() - 10.0f, 0.0f));
+    const auto row = loudnessRowGeometry (r);
+    const auto& bar = row.bar;
     const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
     const bool over = isOverTarget (v, t);
 
@@ -510,22 +498,22 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
 
     if (t < 0.0f)
     {
-        const float tx = bar.getX() + bar.getWidth() * juce::jlimit (0.0f, 1.0f, (t + 36.0f) / 36.0f);
+        const float tx = loudnessTargetX (bar, t);
         g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
-        g.fillRect (juce::Rectangle<float> (tx - 1.0f, bar.getY() - 2.0f, 2.0f, bar.getHeight() + 4.0f));
+        g.fillRect (loudnessTargetMarker (bar, tx));
         if (showTarget)
         {
             g.setColour (CurrentTheme::accent);
             g.setFont (targetFont);
             const juce::String number ((int) t);
-            text (g, number, targetNumberBox (bar, tx, targetFont.getStringWidthFloat (number)),
-                  juce::Justification::centred);
+            const auto box = targetNumberBox (bar, tx, targetFont.getStringWidthFloat (number));
+            if (! box.isEmpty())
+                text (g, number, box, juce::Justification::centred);
         }
     }
 
     g.setFont (mono15);
-    readout (g, loudnessRowReadout (v, t), { r.getRight() - valueW, r.getY(), valueW, r.getHeight() },
-             juce::Justification::centredRight);
+    readout (g, loudnessRowReadout (v, t), row.value, juce::Justification::centredRight);
 }
 
 void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) const

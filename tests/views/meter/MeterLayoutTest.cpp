@@ -100,14 +100,22 @@ TEST (MeterLayout, CompactStrip272x154)
     EXPECT_NEAR (stereoBarRects (m).left.getWidth(), 34.34f, 1e-3f);
 }
 
-TEST (MeterLayout, NarrowMeterClampsBarsToTheLeftEdge)
+TEST (MeterLayout, NarrowMeterShrinksBarsAndGapsIntoTheMiddleColumn)
 {
-    const auto m = MeterLayout::compute (130.0f, 588.0f); // midW 60
+    const auto m = MeterLayout::compute (130.0f, 588.0f); // midW 60: the smallest bars would need 110.56
     EXPECT_EQ (m.midW, 60.0f);
     const auto b = stereoBarRects (m);
-    EXPECT_EQ (b.left.getWidth(), 18.0f);
+    const float k = 60.0f / 110.56f;
+    EXPECT_NEAR (b.left.getWidth(), 18.0f * k, 1e-3f);
     EXPECT_EQ (b.left.getX(), 38.0f);
-    EXPECT_NEAR (b.side.getRight() - b.left.getX(), 110.56f, 1e-3f) << "runs past the middle column";
+    EXPECT_NEAR (b.side.getRight(), 98.0f, 1e-3f) << "ends at the scale column";
+    EXPECT_NEAR (b.mean.getX() - b.left.getRight(), 9.0f * k, 1e-3f) << "gaps keep their proportion";
+    EXPECT_NEAR (b.mid.getX() - b.right.getRight(), 16.0f * k, 1e-3f);
+
+    // The editor's narrowest meter column.
+    const auto n = MeterLayout::compute (150.0f, 588.0f);
+    EXPECT_LE (stereoBarRects (n).side.getRight(), n.scaleColumn.getX() + 1e-3f);
+    EXPECT_LE (monoBarRect (n).getRight(), n.scaleColumn.getX());
 }
 
 TEST (MeterLayout, TinyComponentsHaveEmptySections)
