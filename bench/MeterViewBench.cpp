@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -9,7 +10,8 @@
 
 // One display frame of the level meter at the default column size (264 x 588): update() on a full
 // window of pink-ish noise plus a tone, then paint into an offscreen image with the software
-// renderer. The target is under 1 ms for both together; "update_allocs" must stay 0.
+// renderer. The target is under 1 ms for both together; "update_allocs" must stay 0; "paint_allocs"
+// counts a steady-state paint's allocations.
 namespace
 {
 void setPlain (OrvantAudioProcessor& p, const char* id, float v)
@@ -99,7 +101,14 @@ static void BM_MeterPaint (benchmark::State& state)
         f.image = juce::Image (juce::Image::ARGB, 264, 588, true, juce::SoftwareImageType());
         f.paint();
     }
+    long long allocs = 0, paints = 0;
     for (auto _ : state)
+    {
+        const auto before = alloc_counter::count.load();
         f.paint();
+        allocs += alloc_counter::count.load() - before;
+        ++paints;
+    }
+    state.counters["paint_allocs"] = (double) allocs / (double) std::max (paints, 1LL);
 }
 BENCHMARK (BM_MeterPaint)->Arg (0)->Arg (1)->ArgName ("argbTarget")->Unit (benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterComponent.h"
 #include "views/meter/MeterReadouts.h"
+#include "views/meter/MeterTextCache.h"
 #include "views/style/PanelPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -25,17 +26,9 @@ void rowLine (juce::Graphics& g, float y, float x, float w)
     g.fillRect (juce::Rectangle<float> (x, (float) juce::roundToInt (y), w, 1.0f));
 }
 
-// Text squeezed horizontally to its cell rather than cut with an ellipsis: this platform's fonts run
-// wider than the ones the layout was drawn for, and a readout must stay readable whole.
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
 {
-    g.drawFittedText (s, r.getSmallestIntegerContainer(), j, 1, 0.6f);
-}
-
-void readout (juce::Graphics& g, const MeterReadout& r, juce::Rectangle<float> cell, juce::Justification j)
-{
-    g.setColour (meterInkColour (r.ink));
-    text (g, r.text, cell, j);
+    drawMeterText (g, s, r, j);
 }
 
 juce::Point<float> onDial (juce::Point<float> pivot, float radius, float angle)
@@ -79,6 +72,7 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
         renderStaticLayer (m, key);
 
     blitStaticLayer (g, scale);
+    textCache.beginPaint (scale);
 
     if (m.numChannels == 2)
     {
@@ -89,8 +83,8 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
         drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
         drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
         drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
-        drawClipLamp (g, m.clipLevel[0], bars.left);
-        drawClipLamp (g, m.clipLevel[1], bars.right);
+        drawLitClipLamp (g, m.clipLevel[0], bars.left);
+        drawLitClipLamp (g, m.clipLevel[1], bars.right);
         drawChannelValues (g, m, 0, bars.left);
         drawChannelValues (g, m, 1, bars.right);
         drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
@@ -101,7 +95,7 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
         const auto bar = monoBarRect (layout);
         drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0], m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text,
                  false, m, &mainBars[0]);
-        drawClipLamp (g, m.clipLevel[0], bar);
+        drawLitClipLamp (g, m.clipLevel[0], bar);
         drawChannelValues (g, m, 0, bar);
     }
 
@@ -198,6 +192,8 @@ void MeterPainter::renderStaticLayer (const MeterComponent& m, const StaticKey& 
         {
             for (auto r : { stereo.left, stereo.mean, stereo.right, stereo.mid, stereo.side })
                 drawBarTrack (g, r);
+            drawUnlitClipLamp (g, stereo.left);
+            drawUnlitClipLamp (g, stereo.right);
             drawChannelLabel (g, stereo.left, "L", true);
             drawChannelLabel (g, stereo.right, "R", true);
             drawChannelLabel (g, stereo.mean, "RMS", false);
@@ -207,6 +203,7 @@ void MeterPainter::renderStaticLayer (const MeterComponent& m, const StaticKey& 
         else
         {
             drawBarTrack (g, mono);
+            drawUnlitClipLamp (g, mono);
             drawChannelLabel (g, mono, m.channelNames[0], true);
         }
 
@@ -415,19 +412,20 @@ void MeterPainter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float
     g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
 }
 
-void MeterPainter::drawClipLamp (juce::Graphics& g, float clipLevel, juce::Rectangle<float> bar) const
+// The outline lies inside the lit lamp's block, which covers it while lit.
+void MeterPainter::drawUnlitClipLamp (juce::Graphics& g, juce::Rectangle<float> bar) const
 {
     const float y0 = layout.lampRow.getY();
-    if (clipLevel > 0.0f)
-    {
-        g.setColour (CurrentTheme::warning);
-        g.fillRoundedRectangle ({ bar.getX(), y0, bar.getWidth(), 10.0f }, 2.0f);
-    }
-    else
-    {
-        g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 115));
-        g.drawRoundedRectangle ({ bar.getX() + 0.5f, y0 + 0.5f, std::max (bar.getWidth() - 1.0f, 0.0f), 9.0f }, 2.0f, 1.0f);
-    }
+    g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 115));
+    g.drawRoundedRectangle ({ bar.getX() + 0.5f, y0 + 0.5f, std::max (bar.getWidth() - 1.0f, 0.0f), 9.0f }, 2.0f, 1.0f);
+}
+
+void MeterPainter::drawLitClipLamp (juce::Graphics& g, float clipLevel, juce::Rectangle<float> bar) const
+{
+    if (clipLevel <= 0.0f)
+        return;
+    g.setColour (CurrentTheme::warning);
+    g.fillRoundedRectangle ({ bar.getX(), layout.lampRow.getY(), bar.getWidth(), 10.0f }, 2.0f);
 }
 
 void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m, int ch, juce::Rectangle<float> bar) const
@@ -435,10 +433,9 @@ void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m
     const auto cell = [&] (juce::Rectangle<float> row)
     { return juce::Rectangle<float> (bar.getX() - 8.0f, row.getY(), bar.getWidth() + 16.0f, row.getHeight()); };
 
-    g.setFont (mono13);
-    readout (g, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
-    readout (g, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
-    readout (g, channelDynamicsReadout (m.peakHoldDb[ch], m.displayRmsDb[ch]), cell (layout.dynRow),
+    readout (g, mono13, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
+    readout (g, mono13, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
+    readout (g, mono13, channelDynamicsReadout (m.peakHoldDb[ch], m.displayRmsDb[ch]), cell (layout.dynRow),
              juce::Justification::centred);
 }
 
@@ -448,9 +445,8 @@ void MeterPainter::drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> 
     const auto cell = [&] (juce::Rectangle<float> row)
     { return juce::Rectangle<float> (bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight()); };
 
-    g.setFont (mono10);
-    readout (g, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
-    readout (g, midSideRmsReadout (rms, kOffset), cell (layout.rmsRow), juce::Justification::centred);
+    readout (g, mono10, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
+    readout (g, mono10, midSideRmsReadout (rms, kOffset), cell (layout.rmsRow), juce::Justification::centred);
 }
 
 void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& m) const
@@ -466,14 +462,13 @@ void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& 
         { maxLoudnessReadout (m.maxMomentaryLufs), maxLoudnessReadout (m.maxShortTermLufs) },
     };
 
-    g.setFont (mono13);
     for (int row = 0; row < 3; ++row)
         for (int side = 0; side < 2; ++side)
         {
             const auto c = readoutCell (row, side == 1);
             const juce::Rectangle<float> inner (c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight());
             const float labelW = std::min (inner.getWidth(), 32.0f);
-            readout (g, cells[row][side], inner.withTrimmedLeft (labelW), juce::Justification::centredRight);
+            readout (g, mono13, cells[row][side], inner.withTrimmedLeft (labelW), juce::Justification::centredRight);
         }
 }
 
@@ -503,17 +498,19 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
         g.fillRect (loudnessTargetMarker (bar, tx));
         if (showTarget)
         {
-            g.setColour (CurrentTheme::accent);
-            g.setFont (targetFont);
-            const juce::String number ((int) t);
-            const auto box = targetNumberBox (bar, tx, targetFont.getStringWidthFloat (number));
+            const auto number = MeterText::integer (t);
+            if (number != targetText)
+            {
+                targetText = number;
+                targetTextWidth = targetFont.getStringWidthFloat (number.toString());
+            }
+            const auto box = targetNumberBox (bar, tx, targetTextWidth);
             if (! box.isEmpty())
-                text (g, number, box, juce::Justification::centred);
+                textCache.draw (g, targetFont, number, CurrentTheme::accent, box, juce::Justification::centred);
         }
     }
 
-    g.setFont (mono15);
-    readout (g, loudnessRowReadout (v, t), row.value, juce::Justification::centredRight);
+    readout (g, mono15, loudnessRowReadout (v, t), row.value, juce::Justification::centredRight);
 }
 
 void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) const
@@ -526,4 +523,10 @@ void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) co
     }
     g.setColour (CurrentTheme::text);
     g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+}
+
+void MeterPainter::readout (juce::Graphics& g, const juce::Font& font, const MeterReadout& r, juce::Rectangle<float> cell,
+                            juce::Justification j) const
+{
+    textCache.draw (g, font, r.text, meterInkColour (r.ink), cell, j);
 }

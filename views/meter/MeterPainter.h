@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/meter/MeterLayout.h"
+#include "views/meter/MeterTextCache.h"
 
 class MeterComponent;
 
@@ -54,7 +55,10 @@ private:
     // Per frame.
     void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float marker, juce::Colour colour,
                   bool secondary, const MeterComponent& meter, const MainBar* main) const;
-    void drawClipLamp (juce::Graphics& g, float clipLevel, juce::Rectangle<float> bar) const;
+    void drawUnlitClipLamp (juce::Graphics& g, juce::Rectangle<float> bar) const; // static layer
+    void drawLitClipLamp (juce::Graphics& g, float clipLevel, juce::Rectangle<float> bar) const;
+    void readout (juce::Graphics& g, const juce::Font& font, const MeterReadout& r, juce::Rectangle<float> cell,
+                  juce::Justification j) const;
     void drawChannelValues (juce::Graphics& g, const MeterComponent& meter, int channel, juce::Rectangle<float> bar) const;
     void drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> bar, float peak, float rms, float kOffset) const;
     void drawLoudnessValues (juce::Graphics& g, const MeterComponent& meter) const;
@@ -81,4 +85,8 @@ private:
     float vuRadius = 0.0f;
 
     juce::Font mono10, mono13, mono15, targetFont;
+    // Per-frame texts as cached images; the target's number and its measured width.
+    mutable MeterTextCache textCache;
+    mutable MeterText targetText;
+    mutable float targetTextWidth = 0.0f;
 };

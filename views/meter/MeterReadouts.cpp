@@ -1,5 +1,8 @@
 #include "views/meter/MeterReadouts.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "views/style/CurrentTheme.h"
 #include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterMeasurement.h"
@@ -9,13 +12,60 @@ namespace
 constexpr float minusInfBelowDb = -59.5f; // at or below: no meaningful level
 constexpr float truePeakWarningDb = -1.0f;
 
-juce::String oneDecimal (float v) { return juce::String ((double) v, 1); }
+MeterText oneDecimal (float v) { return MeterText::oneDecimal (v); }
 
-juce::String levelOrMark (float db, float kOffset, const char* mark)
+MeterText levelOrMark (float db, float kOffset, const char* mark)
 {
-    return db <= minusInfBelowDb ? juce::String (mark) : oneDecimal (db + kOffset);
+    return db <= minusInfBelowDb ? MeterText (mark) : oneDecimal (db + kOffset);
+}
+
+MeterText levelText (float value, float floor)
+{
+    return value > floor ? oneDecimal (value) : MeterText ("--");
 }
 } // namespace
+
+MeterText& MeterText::append (const char* s) noexcept
+{
+    while (*s != 0 && length < capacity - 1)
+        chars[length++] = *s++;
+    chars[length] = 0;
+    return *this;
+}
+
+// to_chars: the C locale's digits and point whatever locale a host sets, rounded as printf rounds.
+MeterText MeterText::oneDecimal (float v) noexcept
+{
+    MeterText t;
+    const auto r = std::to_chars (t.chars, t.chars + capacity - 1, (double) v, std::chars_format::fixed, 1);
+    t.length = r.ec == std::errc() ? (int) (r.ptr - t.chars) : 0;
+    t.chars[t.length] = 0;
+    return t;
+}
+
+MeterText MeterText::integer (float v) noexcept
+{
+    MeterText t;
+    const auto r = std::to_chars (t.chars, t.chars + capacity - 1, (int) v);
+    t.length = r.ec == std::errc() ? (int) (r.ptr - t.chars) : 0;
+    t.chars[t.length] = 0;
+    return t;
+}
+
+bool MeterText::operator== (const MeterText& o) const noexcept
+{
+    return length == o.length && std::memcmp (chars, o.chars, (size_t) length) == 0;
+}
+
+bool operator== (const MeterText& a, const juce::String& b)
+{
+    return a.toString() == b;
+}
+
+std::ostream& operator<< (std::ostream& os, const MeterText& t)
+{
+    return os << '"' << t.chars << '"';
+}
 
 juce::Colour meterInkColour (MeterInk ink) noexcept
 {
@@ -33,7 +83,7 @@ juce::Colour meterInkColour (MeterInk ink) noexcept
 
 juce::String formatLevelText (float value, float floor)
 {
-    return value > floor ? oneDecimal (value) : juce::String ("--");
+    return levelText (value, floor).toString();
 }
 
 MeterReadout channelPeakReadout (float peakHoldDb, float kOffset)
@@ -65,31 +115,31 @@ MeterReadout truePeakReadout (float truePeakDb)
 {
     if (truePeakDb <= loudnessFloorDb)
         return { "--", MeterInk::Text };
-    return { oneDecimal (truePeakDb) + " dBTP", truePeakDb > truePeakWarningDb ? MeterInk::Warning : MeterInk::Text };
+    return { oneDecimal (truePeakDb).append (" dBTP"), truePeakDb > truePeakWarningDb ? MeterInk::Warning : MeterInk::Text };
 }
 
 MeterReadout loudnessRangeReadout (float lu)
 {
-    return { oneDecimal (lu) + " LU", MeterInk::Accent };
+    return { oneDecimal (lu).append (" LU"), MeterInk::Accent };
 }
 
 MeterReadout plrReadout (float truePeakDb, float integratedLufs)
 {
-    return { formatLevelText (peakToLoudnessRatio (truePeakDb, integratedLufs), -999.0f), MeterInk::Accent2 };
+    return { levelText (peakToLoudnessRatio (truePeakDb, integratedLufs), -999.0f), MeterInk::Accent2 };
 }
 
 MeterReadout psrReadout (float truePeakDb, float shortTermLufs)
 {
-    return { formatLevelText (peakToShortTermRatio (truePeakDb, shortTermLufs), -999.0f), MeterInk::Accent2 };
+    return { levelText (peakToShortTermRatio (truePeakDb, shortTermLufs), -999.0f), MeterInk::Accent2 };
 }
 
 MeterReadout maxLoudnessReadout (float maxLufs)
 {
-    return { formatLevelText (maxLufs, -99.0f), MeterInk::Dim };
+    return { levelText (maxLufs, -99.0f), MeterInk::Dim };
 }
 
 MeterReadout loudnessRowReadout (float lufs, float targetLufs)
 {
-    const auto text = lufs <= loudnessFloorDb ? juce::String ("--") : oneDecimal (lufs);
+    const auto text = lufs <= loudnessFloorDb ? MeterText ("--") : oneDecimal (lufs);
     return { text, isOverTarget (lufs, targetLufs) ? MeterInk::Warning : MeterInk::Text };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include <juce_graphics/juce_graphics.h>
 
 // Texts and colours of the level meter's numeric readouts, as pure functions of the displayed
@@ -16,9 +18,31 @@ enum class MeterInk
 
 juce::Colour meterInkColour (MeterInk ink) noexcept;
 
+// A readout's text in a fixed buffer: formatting one costs no allocation on every frame.
+struct MeterText
+{
+    static constexpr int capacity = 24;
+    char chars[capacity] {};
+    int length = 0;
+
+    MeterText() = default;
+    MeterText (const char* s) noexcept { append (s); } // NOLINT: texts are written as literals
+    MeterText& append (const char* s) noexcept;
+    // v with one decimal, as juce::String (double, 1) writes it (a small negative value gives -0.0).
+    static MeterText oneDecimal (float v) noexcept;
+    // The plain decimal of v truncated to int.
+    static MeterText integer (float v) noexcept;
+
+    juce::String toString() const { return juce::String (juce::CharPointer_UTF8 (chars), (size_t) length); }
+    bool operator== (const MeterText& o) const noexcept;
+    bool operator!= (const MeterText& o) const noexcept { return ! (*this == o); }
+};
+bool operator== (const MeterText& a, const juce::String& b);
+std::ostream& operator<< (std::ostream& os, const MeterText& t);
+
 struct MeterReadout
 {
-    juce::String text;
+    MeterText text;
     MeterInk ink;
 };
 

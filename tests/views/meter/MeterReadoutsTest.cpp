@@ -72,6 +72,25 @@ TEST (MeterReadouts, FormatLevelTextFloors)
     EXPECT_EQ (formatLevelText (12.34f, -99.0f), "12.3");
 }
 
+// Readouts are formatted into fixed buffers: the same digits as the framework's one-decimal strings.
+TEST (MeterReadouts, FixedBufferTextMatchesTheFrameworksFormatting)
+{
+    for (float v : { 0.0f, -0.04f, 0.05f, -0.05f, 0.25f, -6.25f, 0.75f, 12.34f, -98.95f, 1.58f, -59.45f, 999.96f, 123456.7f })
+    {
+        SCOPED_TRACE (v);
+        EXPECT_EQ (MeterText::oneDecimal (v), juce::String ((double) v, 1));
+    }
+    for (float v : { -14.0f, -23.0f, -9.5f, 0.0f })
+        EXPECT_EQ (MeterText::integer (v), juce::String ((int) v));
+    auto t = MeterText::oneDecimal (-0.6f).append (" dBTP");
+    EXPECT_EQ (t, juce::String ("-0.6 dBTP"));
+    EXPECT_EQ (t.length, 9);
+    MeterText full;
+    for (int i = 0; i < 10; ++i)
+        full.append ("abcd");
+    EXPECT_EQ (full.length, MeterText::capacity - 1) << "a long text is cut, never overruns";
+}
+
 TEST (MeterReadouts, InksFollowTheLiveTheme)
 {
     CurrentTheme::apply (getThemePalette (2));

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "views/meter/MeterTextCache.h"
+
+namespace
+{
+const juce::Colour background (0xff0f1014);
+const juce::Font mono (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain);
+
+juce::Image blank()
+{
+    juce::Image img (juce::Image::RGB, 120, 40, true);
+    juce::Graphics (img).fillAll (background);
+    return img;
+}
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int d = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            d = std::max ({ d, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                            std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return d;
+}
+
+juce::Image direct (const char* text, juce::Colour colour, juce::Rectangle<float> cell, juce::Justification j)
+{
+    auto img = blank();
+    juce::Graphics g (img);
+    g.setColour (colour);
+    g.setFont (mono);
+    drawMeterText (g, text, cell, j);
+    return img;
+}
+} // namespace
+
+// A cached text draws what drawing it directly draws, whatever colour the context was left with, and
+// follows a change of its text, colour or cell on the next paint.
+TEST (MeterTextCache, BlitsWhatDirectDrawingDraws)
+{
+    MeterTextCache cache;
+    const juce::Rectangle<float> cell (10.0f, 8.0f, 54.0f, 22.0f), moved (30.0f, 9.0f, 54.0f, 22.0f);
+    const auto red = juce::Colour (0xffe4595b), grey = juce::Colour (0xff8a8f98).withAlpha ((juce::uint8) 166);
+
+    struct Step
+    {
+        const char* text;
+        juce::Colour colour;
+        juce::Rectangle<float> cell;
+        juce::Justification j;
+    };
+    const Step steps[] = {
+        { "-6.1", red, cell, juce::Justification::centredRight },
+        { "-6.1", red, cell, juce::Justification::centredRight }, // unchanged: from the cache
+        { "-12.4", red, cell, juce::Justification::centredRight },
+        { "-12.4", grey, cell, juce::Justification::centredRight },
+        { "-12.4", grey, moved, juce::Justification::centred },
+        { "0.0 dBTP", red, { 10.0f, 8.0f, 30.0f, 22.0f }, juce::Justification::centredRight }, // squeezed
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.text);
+        auto img = blank();
+        {
+            juce::Graphics g (img);
+            g.setColour (juce::Colours::white.withAlpha (0.3f)); // a blit takes the context's opacity
+            cache.beginPaint (1.0f);
+            cache.draw (g, mono, MeterText (s.text), s.colour, s.cell, s.j);
+        }
+        EXPECT_LE (largestDifference (img, direct (s.text, s.colour, s.cell, s.j)), 1);
+    }
+}
+
+TEST (MeterTextCache, ScaledContextsDrawDirectly)
+{
+    MeterTextCache cache;
+    juce::Image img (juce::Image::RGB, 240, 80, true);
+    juce::Graphics g (img);
+    g.fillAll (background);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    cache.beginPaint (2.0f);
+    cache.draw (g, mono, MeterText ("-6.1"), juce::Colours::white, { 10.0f, 8.0f, 54.0f, 22.0f }, juce::Justification::centred);
+    int lit = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 240; ++x)
+            lit += img.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+    EXPECT_GT (lit, 40) << "full-resolution text";
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "views/meter/MeterReadouts.h"
+
+// A meter text squeezed horizontally to its cell rather than cut with an ellipsis: this platform's
+// fonts run wider than the ones the layout was drawn for, and a readout must stay readable whole.
+void drawMeterText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, juce::Justification j);
+
+// The meter's per-frame texts, each kept as a small image of its cell and redrawn only when its text,
+// colour, font or cell changes. The software renderer allocates for every glyph it draws; a blit
+// allocates nothing, and most readouts hold their value for many frames. Message thread only.
+class MeterTextCache
+{
+public:
+    // Starts a paint: texts take their slots in drawing order. Off the 1:1 scale they are drawn
+    // directly, so they stay sharp.
+    void beginPaint (float physicalScale) noexcept;
+
+    void draw (juce::Graphics& g, const juce::Font& font, const MeterText& text, juce::Colour colour,
+               juce::Rectangle<float> cell, juce::Justification j);
+
+private:
+    struct Slot
+    {
+        juce::Image image;
+        MeterText text;
+        juce::Font font;
+        juce::uint32 argb = 0;
+        juce::Rectangle<int> box;
+        int justification = 0;
+        bool valid = false;
+    };
+
+    static constexpr int numSlots = 24;
+    Slot slots[numSlots];
+    int next = 0;
+    bool direct = false;
+};
