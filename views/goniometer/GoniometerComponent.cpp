@@ -93,7 +93,7 @@ void GoniometerComponent::paint (juce::Graphics& g)
     const float width = (float) getWidth(), height = (float) getHeight();
     const auto layout = goniometerLayout (width, height);
     const auto plot = toRect (layout.plot);
-    paintCard (g, plot); // the panel, and the guides when shown
+    paintCard (g, plot, toRect (layout.bar)); // the panel, the guides when shown, the correlation scale
 
     const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
     if (iw != trailWidth || ih != trailHeight)
@@ -120,17 +120,23 @@ void GoniometerComponent::paint (juce::Graphics& g)
     drawCorrelationBar (g, toRect (layout.bar));
 }
 
-void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot)
+void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
 {
     const int w = getWidth(), h = getHeight();
     const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) w, (float) h);
     constexpr int corner = 8; // the card's corner size: rows below it span the full width, opaque
 
+    const auto drawCard = [&] (juce::Graphics& cg)
+    {
+        drawPanel (cg, bounds, "Goniometer");
+        if (showGuides)
+            drawGuides (cg, plot);
+        drawCorrelationScale (cg, bar);
+    };
+
     if (w <= 0 || h <= 2 * corner)
     {
-        drawPanel (g, bounds, "Goniometer");
-        if (showGuides)
-            drawGuides (g, plot);
+        drawCard (g);
         return;
     }
 
@@ -141,9 +147,7 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
         cardImage = juce::Image (juce::Image::RGB, w, h - 2 * corner, false, juce::SoftwareImageType());
         juce::Graphics cg (cardImage);
         cg.setOrigin ({ 0, -corner });
-        drawPanel (cg, bounds, "Goniometer");
-        if (showGuides)
-            drawGuides (cg, plot);
+        drawCard (cg);
         cardKey = key;
     }
 
@@ -152,11 +156,7 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
         const juce::Graphics::ScopedSaveState state (g);
         g.excludeClipRegion (middle);
         if (! g.isClipEmpty())
-        {
-            drawPanel (g, bounds, "Goniometer");
-            if (showGuides)
-                drawGuides (g, plot);
-        }
+            drawCard (g);
     }
     g.drawImageAt (cardImage, 0, corner);
 }
@@ -275,14 +275,23 @@ void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<flo
     }
 }
 
+void GoniometerComponent::drawCorrelationScale (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto bar = correlationBarGeometry (area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0.0f);
+    g.setColour (CurrentTheme::background.brighter (0.07f));
+    g.fillRoundedRectangle (bar.trackX, bar.centreY - 2.5f, bar.trackW, 5.0f, 2.5f);
+
+    g.setColour (CurrentTheme::dim);
+    g.setFont (viewFont (10.0f));
+    g.drawText ("-1", bar.minusLabel, juce::Justification::centredRight);
+    g.drawText ("+1", bar.plusLabel, juce::Justification::centredLeft);
+}
+
 void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto bar = correlationBarGeometry (x, y, w, h, correlation);
     const float cy = bar.centreY;
-
-    g.setColour (CurrentTheme::background.brighter (0.07f));
-    g.fillRoundedRectangle (bar.trackX, cy - 2.5f, bar.trackW, 5.0f, 2.5f);
 
     const bool negative = bar.v < 0.0f;
     const auto k = negative ? CurrentTheme::warning : CurrentTheme::accent;
@@ -302,11 +311,6 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     g.fillEllipse (bar.glowBox());
     g.setColour (k);
     g.fillEllipse (bar.valueX - bar.dotSize / 2.0f, cy - bar.dotSize / 2.0f, bar.dotSize, bar.dotSize);
-
-    g.setColour (CurrentTheme::dim);
-    g.setFont (viewFont (10.0f));
-    g.drawText ("-1", bar.minusLabel, juce::Justification::centredRight);
-    g.drawText ("+1", bar.plusLabel, juce::Justification::centredLeft);
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
     g.setFont (monospacedFont (12.5f));

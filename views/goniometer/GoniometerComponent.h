@@ -33,16 +33,18 @@ public:
     const juce::Image& getTrailImage() const noexcept { return trailImage; }
 
 private:
-    // The card and the guides change only with size, colours and the guides switch: their opaque
-    // middle rows are kept in an image and copied; the rounded top and bottom strips are drawn.
-    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot);
+    // The card, the guides and the correlation bar's track and end labels change only with size,
+    // colours and the guides switch: their opaque middle rows are kept in an image and copied; the
+    // rounded top and bottom strips are drawn.
+    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
     // Where dots can land in the trail image: the circle's square plus the largest dot.
     juce::Rectangle<int> trailContentArea() const noexcept;
     void updatePolarHistogram();
     void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
     void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
     void drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area);
-    void drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area);
+    void drawCorrelationScale (juce::Graphics& g, juce::Rectangle<float> area); // track and "-1", "+1"
+    void drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area);   // fill, tick, marker, value
 
     OrvantAudioProcessor& processor;
     std::vector<float> leftSamples, rightSamples;
