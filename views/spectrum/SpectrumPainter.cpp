@@ -87,11 +87,18 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
     previousKey = key;
-    if (useLayers)
+    if (useLayers && (key == cardKey || settled || w <= 0 || h <= 0))
     {
         if (! (key == cardKey))
             renderCardLayer (key, plot);
         blitCard (g, gridOpaque);
+    }
+    else if (useLayers)
+    {
+        // Gliding: a grid layer would be used once, so the grid goes straight over the cached panel.
+        renderPanelLayer (key);
+        blitCard (g, panelOpaque);
+        drawGrid (g, plot, w, h, key.toggle);
     }
     else
     {
@@ -163,21 +170,7 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
         return;
     }
 
-    // The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
-    LayerKey panel;
-    panel.width = key.width;
-    panel.height = key.height;
-    panel.title = key.title;
-    panel.theme = key.theme;
-    if (! (panel == panelKey) || ! panelOpaque.isValid())
-    {
-        panelKey = panel;
-        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
-        juce::Graphics lg (cardLayer);
-        drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
-        panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
-    }
-
+    renderPanelLayer (key);
     if (! key.grid)
         return;
     if (gridOpaque.getWidth() != key.width || gridOpaque.getHeight() != key.height)
@@ -185,6 +178,23 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
     juce::Graphics lg (gridOpaque);
     lg.drawImageAt (panelOpaque, 0, 0);
     drawGrid (lg, plot, key.width, key.height, key.toggle);
+}
+
+// The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
+void SpectrumPainter::renderPanelLayer (const LayerKey& key)
+{
+    LayerKey panel;
+    panel.width = key.width;
+    panel.height = key.height;
+    panel.title = key.title;
+    panel.theme = key.theme;
+    if (panel == panelKey && panelOpaque.isValid())
+        return;
+    panelKey = panel;
+    cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
+    juce::Graphics lg (cardLayer);
+    drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
+    panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
 }
 
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
@@ -225,13 +235,25 @@ const juce::Font& gridFont()
 }
 
 constexpr float labelGap = 2.0f; // between a label and anything else
+
+// The grid's labels come from a small fixed set: their widths are measured once. A glide places the
+// labels again every frame, and shaping each text anew was most of that work.
+float gridLabelWidth (const juce::String& text)
+{
+    static std::vector<std::pair<juce::String, float>> widths;
+    for (const auto& [known, width] : widths)
+        if (known == text)
+            return width;
+    const float width = gridFont().getStringWidthFloat (text);
+    widths.emplace_back (text, width);
+    return width;
+}
 } // namespace
 
 std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const SpectrumPlotMapping& plot, int w, int h,
                                                                      bool toggleShown)
 {
     std::vector<GridLabel> labels;
-    const auto& font = gridFont();
     const float left = 8.0f, right = std::max (left, (float) w - 8.0f);
     const auto toggle = pianoToggleArea (h);
     // The first thing box would touch (the toggle or a placed label), or an empty rectangle.
@@ -256,7 +278,7 @@ std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const Spect
         {
             const juce::String text (d);
             const float y = plot.dbToY ((float) d);
-            const float tw = std::min (font.getStringWidthFloat (text) + 1.0f, 30.0f);
+            const float tw = std::min (gridLabelWidth (text) + 1.0f, 30.0f);
             const juce::Rectangle<float> box (plot.x0 - 4.0f - tw, y - 7.0f, tw, 14.0f);
             if (box.getX() >= left - 0.01f && ! clashes (box))
                 labels.push_back ({ text, box });
@@ -271,7 +293,7 @@ std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const Spect
             continue;
         const auto text = gridFrequencyLabel (f);
         const float x = plot.frequencyToX (f);
-        const float tw = font.getStringWidthFloat (text) + 1.0f;
+        const float tw = gridLabelWidth (text) + 1.0f;
         auto box = juce::Rectangle<float> (x - tw / 2.0f, plot.y0 + plot.height + 1.0f, tw, 12.0f);
         box.setX (juce::jlimit (left, std::max (left, right - tw), box.getX()));
         for (int attempt = 0; attempt < 3 && clashes (box); ++attempt)

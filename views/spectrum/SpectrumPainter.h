@@ -94,6 +94,7 @@ private:
     };
 
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    void renderPanelLayer (const LayerKey& key);
     void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);

@@ -267,6 +267,41 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
     }
 }
 
+// While the range glides the grid goes straight over the cached panel; once it settles the grid
+// layer is rendered for the final range. Every frame looks as if drawn directly.
+TEST_P (SpectrumPainterTest, GlidingAndSettledFramesMatchDirectDrawing)
+{
+    for (int j = 1; j < 4096; ++j)
+        levels[(size_t) j] = -45.0f - 8.0f * std::sin ((float) j * 0.013f);
+    frame.hoverX = 300.0f;
+    render(); // the layers for the full range
+    for (int step = 0; step < 8; ++step)
+    {
+        if (step < 6) // glide, then two frames at rest
+        {
+            frame.fMin = 20.0f * std::pow (1.25f, (float) step);
+            frame.fMax = 20000.0f * std::pow (0.8f, (float) step);
+            frame.displayBottom = -84.0f + 3.0f * (float) step;
+        }
+        SCOPED_TRACE (step);
+        const auto shown = render();
+        SpectrumPainter direct;
+        direct.useLayers = false;
+        juce::Image img (juce::Image::ARGB, viewW, viewH, true);
+        {
+            juce::Graphics g (img);
+            g.fillAll (juce::Colours::black);
+            direct.paintSpectrum (g, viewW, viewH, frame);
+        }
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < viewH; y += 2)
+            for (int x = 0; x < viewW; x += 2)
+                if (const int d = distance (shown.getPixelAt (x, y), img.getPixelAt (x, y)); d > worst)
+                    worst = d, worstX = x, worstY = y;
+        EXPECT_LE (worst, 3) << "at " << worstX << "," << worstY;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumPainterTest, ::testing::Values (0, 5),
                           [] (const auto& info) { return info.param == 0 ? std::string ("ModernRGB") : std::string ("Light"); });
 } // namespace
