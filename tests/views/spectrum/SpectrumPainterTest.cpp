@@ -46,12 +46,22 @@ protected:
     }
     void TearDown() override { CurrentTheme::reset(); }
 
-    juce::Image render()
+    juce::Image render() { return renderWith (painter); }
+
+    // The same frame from a painter that draws every layer directly.
+    juce::Image renderDirect()
+    {
+        SpectrumPainter direct;
+        direct.useLayers = false;
+        return renderWith (direct);
+    }
+
+    juce::Image renderWith (SpectrumPainter& p)
     {
         juce::Image img (juce::Image::ARGB, viewW, viewH, true);
         juce::Graphics g (img);
         g.fillAll (juce::Colours::black);
-        painter.paintSpectrum (g, viewW, viewH, frame);
+        p.paintSpectrum (g, viewW, viewH, frame);
         return img;
     }
 
@@ -239,14 +249,7 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
         frame.bands = variant < 2 ? 0 : (variant < 4 ? 96 : 320); // 320 bars are narrower than 3 pixels
         render();
         const auto cached = render();
-        SpectrumPainter direct;
-        direct.useLayers = false;
-        juce::Image img (juce::Image::ARGB, viewW, viewH, true);
-        {
-            juce::Graphics g (img);
-            g.fillAll (juce::Colours::black);
-            direct.paintSpectrum (g, viewW, viewH, frame);
-        }
+        const auto img = renderDirect();
         int worst = 0, worstX = 0, worstY = 0;
         for (int y = 0; y < viewH; ++y)
             for (int x = 0; x < viewW; ++x)
@@ -285,14 +288,7 @@ TEST_P (SpectrumPainterTest, GlidingAndSettledFramesMatchDirectDrawing)
         }
         SCOPED_TRACE (step);
         const auto shown = render();
-        SpectrumPainter direct;
-        direct.useLayers = false;
-        juce::Image img (juce::Image::ARGB, viewW, viewH, true);
-        {
-            juce::Graphics g (img);
-            g.fillAll (juce::Colours::black);
-            direct.paintSpectrum (g, viewW, viewH, frame);
-        }
+        const auto img = renderDirect();
         int worst = 0, worstX = 0, worstY = 0;
         for (int y = 0; y < viewH; y += 2)
             for (int x = 0; x < viewW; x += 2)
