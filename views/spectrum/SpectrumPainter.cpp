@@ -81,7 +81,8 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                        frame.fMin, frame.fMax, frame.displayBottom };
 
-    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
+    static const juce::String title ("Spectrum"); // built once: the key is made every frame
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, title, CurrentTheme::snapshot() };
     key.toggle = ! frame.compact;
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
@@ -102,7 +103,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     }
     else
     {
-        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
+        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, title);
         drawGrid (g, plot, w, h, key.toggle);
     }
 
@@ -195,35 +196,34 @@ void SpectrumPainter::renderPanelLayer (const LayerKey& key)
     juce::Graphics lg (cardLayer);
     drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
     panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
+
+    const int w = key.width, h = key.height;
+    cardCorners.clear();
+    for (const auto& c : { juce::Rectangle<int> (0, 0, cardCorner, cardCorner), { w - cardCorner, 0, cardCorner, cardCorner },
+                           { 0, h - cardCorner, cardCorner, cardCorner }, { w - cardCorner, h - cardCorner, cardCorner, cardCorner } })
+        cardCorners.add (c);
+    cardBody = juce::RectangleList<int> (juce::Rectangle<int> (w, h));
+    cardBody.subtract (cardCorners);
 }
 
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
 {
     const int w = cardLayer.getWidth(), h = cardLayer.getHeight();
-    const juce::Rectangle<int> corners[] = { { 0, 0, cardCorner, cardCorner },
-                                             { w - cardCorner, 0, cardCorner, cardCorner },
-                                             { 0, h - cardCorner, cardCorner, cardCorner },
-                                             { w - cardCorner, h - cardCorner, cardCorner, cardCorner } };
     if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! opaque.isValid())
     {
         g.drawImageAt (cardLayer, 0, 0);
         return;
     }
 
-    g.saveState();
-    for (const auto& c : corners)
-        g.excludeClipRegion (c);
-    g.drawImageAt (opaque, 0, 0);
-    g.restoreState();
-
-    // The rounded corners (outside the grid and the title) come from the transparent panel.
-    for (const auto& c : corners)
     {
-        g.saveState();
-        if (g.reduceClipRegion (c))
-            g.drawImageAt (cardLayer, 0, 0);
-        g.restoreState();
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (cardBody);
+        g.drawImageAt (opaque, 0, 0);
     }
+    // The rounded corners (outside the grid and the title) come from the transparent panel.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (cardCorners);
+    g.drawImageAt (cardLayer, 0, 0);
 }
 
 namespace
