@@ -13,8 +13,13 @@
 // the software renderer. Targets: under 4 ms at 1200 x 660, under 14 ms at 3200 x 2000, one thread.
 // "tick_allocs" and "paint_allocs" count allocations in a steady-state frame.
 //
+// BM_EditorViewsFrame is the frame as it happens on screen: the header's controls repaint only when
+// they change, so the window repaints the views' bounds alone (the editor's own paint clipped to
+// them, the views over it).
+//
 // BM_EditorFrameShare splits the same work by view (its update plus its own paint) and reports each
-// one's share of the frame; "header" is the editor's own painting and the header controls.
+// one's share of the frame; "header" is the editor's own painting ("background") and the header
+// controls ("widgets").
 namespace
 {
 void setPlain (OrvantAudioProcessor& p, const char* id, float v)
@@ -36,6 +41,13 @@ struct EditorFrame
         editor->tickClock = [this] { return nowMs += 16.0; };
         image = juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
         graphics = std::make_unique<juce::Graphics> (image);
+        juce::RectangleList<int> views;
+        for (auto* view : std::initializer_list<juce::Component*> { &editor->spectrum, &editor->spectrogramView, &editor->scope,
+                                                                    &editor->goniometer, &editor->meter })
+            if (view->isVisible())
+                views.add (view->getBounds());
+        viewsGraphics = std::make_unique<juce::Graphics> (image);
+        viewsGraphics->reduceClipRegion (views);
         for (int i = 0; i < 240; ++i) // past the first cross-fade, caches and histories filled
             frame();
     }
@@ -54,6 +66,7 @@ struct EditorFrame
     }
 
     void paint() { editor->paintEntireComponent (*graphics, false); }
+    void paintViews() { editor->paintEntireComponent (*viewsGraphics, false); }
 
     void frame()
     {
@@ -65,7 +78,7 @@ struct EditorFrame
     OrvantAudioProcessor processor;
     std::unique_ptr<OrvantAudioProcessorEditor> editor;
     juce::Image image;
-    std::unique_ptr<juce::Graphics> graphics;
+    std::unique_ptr<juce::Graphics> graphics, viewsGraphics; // the whole window; the views' bounds only
     double nowMs = 0.0;
     juce::AudioBuffer<float> buffer { 2, 800 };
     juce::MidiBuffer midi;
@@ -82,7 +95,7 @@ void sizes (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-static void BM_EditorFrame (benchmark::State& state)
+static void runFrames (benchmark::State& state, bool viewsOnly)
 {
     EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
     long long tickAllocs = 0, paintAllocs = 0;
@@ -92,7 +105,10 @@ static void BM_EditorFrame (benchmark::State& state)
         const auto a0 = alloc_counter::count.load();
         f.editor->frameTick();
         const auto a1 = alloc_counter::count.load();
-        f.paint();
+        if (viewsOnly)
+            f.paintViews();
+        else
+            f.paint();
         tickAllocs += a1 - a0;
         paintAllocs += alloc_counter::count.load() - a1;
     }
@@ -100,7 +116,11 @@ static void BM_EditorFrame (benchmark::State& state)
     state.counters["tick_allocs"] = (double) tickAllocs / frames;
     state.counters["paint_allocs"] = (double) paintAllocs / frames;
 }
+
+static void BM_EditorFrame (benchmark::State& state) { runFrames (state, false); }
+static void BM_EditorViewsFrame (benchmark::State& state) { runFrames (state, true); }
 BENCHMARK (BM_EditorFrame)->Apply (sizes);
+BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);
 
 static void BM_EditorFrameShare (benchmark::State& state)
 {
@@ -175,6 +195,7 @@ static void BM_EditorFrameShare (benchmark::State& state)
     state.counters["background_%"] = 100.0 * backgroundSeconds / total;
     state.counters["header_allocs"] = (double) headerAllocs / frames;
     state.counters["background_allocs"] = (double) backgroundAllocs / frames;
+    state.counters["widgets_allocs"] = (double) (headerAllocs - backgroundAllocs) / frames;
     state.counters["views_ms"] = 1000.0 * (total - headerSeconds) / frames;
 }
 BENCHMARK (BM_EditorFrameShare)->Apply (sizes);

@@ -111,6 +111,7 @@ void OrvantAudioProcessorEditor::updateChannelSegment()
 
 void OrvantAudioProcessorEditor::updateLogo()
 {
+    backgroundStale = true;
     logo = juce::Drawable::createFromImageData (OrvantaAssets::logo_svg, (size_t) OrvantaAssets::logo_svgSize);
     if (logo != nullptr)
         logo->replaceColour (juce::Colour (logoThemeColour), CurrentTheme::text);

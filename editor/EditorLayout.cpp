@@ -43,6 +43,7 @@ const juce::Displays::Display* displayFor (juce::Rectangle<int> area)
 
 void OrvantAudioProcessorEditor::resized()
 {
+    backgroundStale = true;
     const bool sp = paramValue (ParamIds::spectrogram) > 0.5f;
     const bool split = paramValue (ParamIds::sgSplit) > 0.5f;
     const bool splitShown = ! compact && sp && split;

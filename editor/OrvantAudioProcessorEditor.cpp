@@ -211,26 +211,58 @@ juce::Colour mapChannels (juce::Colour c, double (*f) (double))
 
 void OrvantAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const int w = getWidth(), hf = getHeight();
-    const auto bg = CurrentTheme::background;
-    const auto top = mapChannels (bg, [] (double x) { return 255.0 - (255.0 - x) * 0.97087383; });
-    const auto bottom = mapChannels (bg, [] (double x) { return x * 0.8; });
+    const int w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto theme = CurrentTheme::snapshot();
+    const int pw = juce::roundToInt ((float) w * scale), ph = juce::roundToInt ((float) h * scale);
+    const bool sizeChanged = backgroundCache.getWidth() != pw || backgroundCache.getHeight() != ph;
+    if (backgroundStale || sizeChanged || theme != backgroundTheme || scale != backgroundScale)
     {
-        // The views' cards are opaque but for their 8-px rounded corners: a gradient under them would be
+        if (sizeChanged)
+            backgroundCache = juce::Image (juce::Image::RGB, pw, ph, false, juce::SoftwareImageType());
+        {
+            juce::Graphics cg (backgroundCache);
+            cg.addTransform (juce::AffineTransform::scale (scale));
+            drawBackground (cg);
+        }
+
+        // The views' cards are opaque but for their 8-px rounded corners: blitting under them would be
         // most of a large window's paint time and never seen.
-        juce::Graphics::ScopedSaveState state (g);
+        backgroundRegion.clear();
+        backgroundRegion.add (getLocalBounds());
         for (auto* view : std::initializer_list<juce::Component*> { &spectrum, &spectrogramView, &scope, &goniometer, &meter })
         {
             const auto b = view->getBounds();
             if (view->isVisible() && b.getWidth() > 16 && b.getHeight() > 16)
             {
-                g.excludeClipRegion (b.reduced (8, 0));
-                g.excludeClipRegion (b.reduced (0, 8));
+                backgroundRegion.subtract (b.reduced (8, 0));
+                backgroundRegion.subtract (b.reduced (0, 8));
             }
         }
-        g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) hf, false));
-        g.fillRect (0, 0, w, hf);
+        backgroundTheme = theme;
+        backgroundScale = scale;
+        backgroundStale = false;
     }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (backgroundRegion);
+    if (scale == 1.0f)
+        g.drawImageAt (backgroundCache, 0, 0);
+    else
+        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void OrvantAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    const int w = getWidth(), hf = getHeight();
+    const auto bg = CurrentTheme::background;
+    const auto top = mapChannels (bg, [] (double x) { return 255.0 - (255.0 - x) * 0.97087383; });
+    const auto bottom = mapChannels (bg, [] (double x) { return x * 0.8; });
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, (float) hf, false));
+    g.fillRect (0, 0, w, hf);
 
     if (compact)
     {

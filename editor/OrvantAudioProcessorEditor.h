@@ -16,6 +16,7 @@
 #include "views/meter/MeterComponent.h"
 #include "views/scope/ScopeComponent.h"
 #include "views/spectrum/SpectrumComponent.h"
+#include "views/style/CurrentTheme.h"
 #include "views/style/ThemePalette.h"
 
 class SettingsPanel;
@@ -38,6 +39,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    // The editor's own drawing straight into `g` (background gradient, logo, title, maker line and
+    // headphones, or the strip's grip). paint() blits it from a cached image around the views' cards.
+    void drawBackground (juce::Graphics&);
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
@@ -172,6 +176,15 @@ public:
     bool windowModePending = false;
     // The save dialog last opened; it deletes itself when answered.
     juce::Component::SafePointer<juce::AlertWindow> saveDialog;
+
+    // drawBackground() rendered at the display's pixel scale; drawn again after a re-layout, a new
+    // logo or any change of the live colours (every cross-fade step). The region is the window less
+    // the views' opaque card interiors: the only pixels of the background anyone sees.
+    juce::Image backgroundCache;
+    CurrentTheme::Snapshot backgroundTheme;
+    float backgroundScale = 0.0f;
+    bool backgroundStale = true;
+    juce::RectangleList<int> backgroundRegion;
 
 private:
     float paramValue (const char* id) const; // plain value, 0 for an unknown id

@@ -195,7 +195,11 @@ bool PresetManager::loadUserPreset (const juce::String& name)
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    return apvts.state.getProperty (StateKeys::presetName, defaultPresetName).toString();
+    // Read every frame by the editor: no default var built unless the property is missing.
+    if (const auto* name = apvts.state.getPropertyPointer (StateKeys::presetName))
+        return name->toString();
+    static const juce::String defaultName (defaultPresetName);
+    return defaultName;
 }
 
 void PresetManager::setCurrentPresetName (const juce::String& name)

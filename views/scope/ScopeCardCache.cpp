@@ -40,22 +40,29 @@ void ScopeCardCache::refresh (int w, int h)
     }
 
     cardRgb = juce::Image (juce::Image::RGB, card.getWidth(), card.getHeight(), true);
-    juce::Graphics g (cardRgb);
-    g.drawImageAt (card, 0, 0);
+    {
+        juce::Graphics g (cardRgb);
+        g.drawImageAt (card, 0, 0);
+    }
+
+    // Views onto the two images' pixels, cut once: cutting them per paint allocates.
+    const int cw = card.getWidth(), ch = card.getHeight();
+    topRows = opaque.getStart() > 0 ? card.getClippedImage ({ 0, 0, cw, opaque.getStart() }) : juce::Image();
+    bottomRows = opaque.getEnd() < ch ? card.getClippedImage ({ 0, opaque.getEnd(), cw, ch - opaque.getEnd() }) : juce::Image();
+    middleRows = opaque.isEmpty() ? juce::Image() : cardRgb.getClippedImage ({ 0, opaque.getStart(), cw, opaque.getLength() });
 }
 
 void ScopeCardCache::drawTranslucentRows (juce::Graphics& g) const
 {
-    const int w = card.getWidth(), h = card.getHeight();
     if (opaque.isEmpty())
     {
         g.drawImageAt (card, 0, 0);
         return;
     }
-    if (opaque.getStart() > 0)
-        g.drawImage (card, 0, 0, w, opaque.getStart(), 0, 0, w, opaque.getStart());
-    if (opaque.getEnd() < h)
-        g.drawImage (card, 0, opaque.getEnd(), w, h - opaque.getEnd(), 0, opaque.getEnd(), w, h - opaque.getEnd());
+    if (topRows.isValid())
+        g.drawImageAt (topRows, 0, 0);
+    if (bottomRows.isValid())
+        g.drawImageAt (bottomRows, 0, opaque.getEnd());
 }
 
 void ScopeCardCache::draw (juce::Graphics& g, juce::Rectangle<int> skip) const
@@ -64,11 +71,8 @@ void ScopeCardCache::draw (juce::Graphics& g, juce::Rectangle<int> skip) const
     if (opaque.isEmpty())
         return;
 
-    const int w = card.getWidth();
-    const juce::Rectangle<int> middle (0, opaque.getStart(), w, opaque.getLength());
     juce::Graphics::ScopedSaveState state (g);
     if (! skip.isEmpty())
         g.excludeClipRegion (skip);
-    g.drawImage (cardRgb, middle.getX(), middle.getY(), middle.getWidth(), middle.getHeight(), middle.getX(),
-                 middle.getY(), middle.getWidth(), middle.getHeight());
+    g.drawImageAt (middleRows, 0, opaque.getStart());
 }

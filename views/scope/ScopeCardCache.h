@@ -34,6 +34,7 @@ private:
 
     Key key;
     juce::Image card, cardRgb;
+    juce::Image topRows, bottomRows, middleRows; // sub-images of card, card and cardRgb
     juce::Range<int> opaque;
     int renders = 0;
 };

@@ -81,21 +81,29 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                        frame.fMin, frame.fMax, frame.displayBottom };
 
-    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, "Spectrum", CurrentTheme::snapshot() };
+    static const juce::String title ("Spectrum"); // built once: the key is made every frame
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, title, CurrentTheme::snapshot() };
     key.toggle = ! frame.compact;
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
     previousKey = key;
-    if (useLayers)
+    if (useLayers && (key == cardKey || settled || w <= 0 || h <= 0))
     {
         if (! (key == cardKey))
             renderCardLayer (key, plot);
         blitCard (g, gridOpaque);
     }
+    else if (useLayers)
+    {
+        // Gliding: a grid layer would be used once, so the grid goes straight over the cached panel.
+        renderPanelLayer (key);
+        blitCard (g, panelOpaque);
+        drawGrid (g, plot, w, h, key.toggle);
+    }
     else
     {
-        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, "Spectrum");
+        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, title);
         drawGrid (g, plot, w, h, key.toggle);
     }
 
@@ -163,21 +171,7 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
         return;
     }
 
-    // The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
-    LayerKey panel;
-    panel.width = key.width;
-    panel.height = key.height;
-    panel.title = key.title;
-    panel.theme = key.theme;
-    if (! (panel == panelKey) || ! panelOpaque.isValid())
-    {
-        panelKey = panel;
-        cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
-        juce::Graphics lg (cardLayer);
-        drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
-        panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
-    }
-
+    renderPanelLayer (key);
     if (! key.grid)
         return;
     if (gridOpaque.getWidth() != key.width || gridOpaque.getHeight() != key.height)
@@ -187,33 +181,49 @@ void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMa
     drawGrid (lg, plot, key.width, key.height, key.toggle);
 }
 
+// The panel itself changes only with the size, the title and the colours; a range glide redraws the grid.
+void SpectrumPainter::renderPanelLayer (const LayerKey& key)
+{
+    LayerKey panel;
+    panel.width = key.width;
+    panel.height = key.height;
+    panel.title = key.title;
+    panel.theme = key.theme;
+    if (panel == panelKey && panelOpaque.isValid())
+        return;
+    panelKey = panel;
+    cardLayer = juce::Image (juce::Image::ARGB, key.width, key.height, true);
+    juce::Graphics lg (cardLayer);
+    drawPanel (lg, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.title);
+    panelOpaque = cardLayer.convertedToFormat (juce::Image::RGB);
+
+    const int w = key.width, h = key.height;
+    cardCorners.clear();
+    for (const auto& c : { juce::Rectangle<int> (0, 0, cardCorner, cardCorner), { w - cardCorner, 0, cardCorner, cardCorner },
+                           { 0, h - cardCorner, cardCorner, cardCorner }, { w - cardCorner, h - cardCorner, cardCorner, cardCorner } })
+        cardCorners.add (c);
+    cardBody = juce::RectangleList<int> (juce::Rectangle<int> (w, h));
+    cardBody.subtract (cardCorners);
+}
+
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const
 {
     const int w = cardLayer.getWidth(), h = cardLayer.getHeight();
-    const juce::Rectangle<int> corners[] = { { 0, 0, cardCorner, cardCorner },
-                                             { w - cardCorner, 0, cardCorner, cardCorner },
-                                             { 0, h - cardCorner, cardCorner, cardCorner },
-                                             { w - cardCorner, h - cardCorner, cardCorner, cardCorner } };
     if (w <= 2 * cardCorner || h <= 2 * cardCorner || ! opaque.isValid())
     {
         g.drawImageAt (cardLayer, 0, 0);
         return;
     }
 
-    g.saveState();
-    for (const auto& c : corners)
-        g.excludeClipRegion (c);
-    g.drawImageAt (opaque, 0, 0);
-    g.restoreState();
-
-    // The rounded corners (outside the grid and the title) come from the transparent panel.
-    for (const auto& c : corners)
     {
-        g.saveState();
-        if (g.reduceClipRegion (c))
-            g.drawImageAt (cardLayer, 0, 0);
-        g.restoreState();
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (cardBody);
+        g.drawImageAt (opaque, 0, 0);
     }
+    // The rounded corners (outside the grid and the title) come from the transparent panel.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (cardCorners);
+    g.drawImageAt (cardLayer, 0, 0);
 }
 
 namespace
@@ -225,13 +235,25 @@ const juce::Font& gridFont()
 }
 
 constexpr float labelGap = 2.0f; // between a label and anything else
+
+// The grid's labels come from a small fixed set: their widths are measured once. A glide places the
+// labels again every frame, and shaping each text anew was most of that work.
+float gridLabelWidth (const juce::String& text)
+{
+    static std::vector<std::pair<juce::String, float>> widths;
+    for (const auto& [known, width] : widths)
+        if (known == text)
+            return width;
+    const float width = gridFont().getStringWidthFloat (text);
+    widths.emplace_back (text, width);
+    return width;
+}
 } // namespace
 
 std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const SpectrumPlotMapping& plot, int w, int h,
                                                                      bool toggleShown)
 {
     std::vector<GridLabel> labels;
-    const auto& font = gridFont();
     const float left = 8.0f, right = std::max (left, (float) w - 8.0f);
     const auto toggle = pianoToggleArea (h);
     // The first thing box would touch (the toggle or a placed label), or an empty rectangle.
@@ -256,7 +278,7 @@ std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const Spect
         {
             const juce::String text (d);
             const float y = plot.dbToY ((float) d);
-            const float tw = std::min (font.getStringWidthFloat (text) + 1.0f, 30.0f);
+            const float tw = std::min (gridLabelWidth (text) + 1.0f, 30.0f);
             const juce::Rectangle<float> box (plot.x0 - 4.0f - tw, y - 7.0f, tw, 14.0f);
             if (box.getX() >= left - 0.01f && ! clashes (box))
                 labels.push_back ({ text, box });
@@ -271,7 +293,7 @@ std::vector<SpectrumPainter::GridLabel> SpectrumPainter::gridLabels (const Spect
             continue;
         const auto text = gridFrequencyLabel (f);
         const float x = plot.frequencyToX (f);
-        const float tw = font.getStringWidthFloat (text) + 1.0f;
+        const float tw = gridLabelWidth (text) + 1.0f;
         auto box = juce::Rectangle<float> (x - tw / 2.0f, plot.y0 + plot.height + 1.0f, tw, 12.0f);
         box.setX (juce::jlimit (left, std::max (left, right - tw), box.getX()));
         for (int attempt = 0; attempt < 3 && clashes (box); ++attempt)

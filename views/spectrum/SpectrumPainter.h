@@ -94,6 +94,7 @@ private:
     };
 
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
+    void renderPanelLayer (const LayerKey& key);
     void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
@@ -121,6 +122,8 @@ private:
     // The panel with its transparent rounded corners, and opaque copies of it without and with the
     // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).
     juce::Image cardLayer, panelOpaque, gridOpaque;
+    // The card less its four corner squares, and the squares: the opaque and the transparent parts.
+    juce::RectangleList<int> cardBody, cardCorners;
     // The card with the curve's fill over the whole plot: blitted through the fill path, so the area
     // under the curve is a row copy instead of a per-pixel gradient blend.
     juce::Image fillLayer;

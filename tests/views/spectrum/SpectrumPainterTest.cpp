@@ -46,12 +46,22 @@ protected:
     }
     void TearDown() override { CurrentTheme::reset(); }
 
-    juce::Image render()
+    juce::Image render() { return renderWith (painter); }
+
+    // The same frame from a painter that draws every layer directly.
+    juce::Image renderDirect()
+    {
+        SpectrumPainter direct;
+        direct.useLayers = false;
+        return renderWith (direct);
+    }
+
+    juce::Image renderWith (SpectrumPainter& p)
     {
         juce::Image img (juce::Image::ARGB, viewW, viewH, true);
         juce::Graphics g (img);
         g.fillAll (juce::Colours::black);
-        painter.paintSpectrum (g, viewW, viewH, frame);
+        p.paintSpectrum (g, viewW, viewH, frame);
         return img;
     }
 
@@ -239,14 +249,7 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
         frame.bands = variant < 2 ? 0 : (variant < 4 ? 96 : 320); // 320 bars are narrower than 3 pixels
         render();
         const auto cached = render();
-        SpectrumPainter direct;
-        direct.useLayers = false;
-        juce::Image img (juce::Image::ARGB, viewW, viewH, true);
-        {
-            juce::Graphics g (img);
-            g.fillAll (juce::Colours::black);
-            direct.paintSpectrum (g, viewW, viewH, frame);
-        }
+        const auto img = renderDirect();
         int worst = 0, worstX = 0, worstY = 0;
         for (int y = 0; y < viewH; ++y)
             for (int x = 0; x < viewW; ++x)
@@ -264,6 +267,34 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
                              << " vs " << img.getPixelAt (worstX, worstY).toDisplayString (true) << " above "
                              << cached.getPixelAt (worstX, worstY - 1).toDisplayString (true) << " vs "
                              << img.getPixelAt (worstX, worstY - 1).toDisplayString (true);
+    }
+}
+
+// While the range glides the grid goes straight over the cached panel; once it settles the grid
+// layer is rendered for the final range. Every frame looks as if drawn directly.
+TEST_P (SpectrumPainterTest, GlidingAndSettledFramesMatchDirectDrawing)
+{
+    for (int j = 1; j < 4096; ++j)
+        levels[(size_t) j] = -45.0f - 8.0f * std::sin ((float) j * 0.013f);
+    frame.hoverX = 300.0f;
+    render(); // the layers for the full range
+    for (int step = 0; step < 8; ++step)
+    {
+        if (step < 6) // glide, then two frames at rest
+        {
+            frame.fMin = 20.0f * std::pow (1.25f, (float) step);
+            frame.fMax = 20000.0f * std::pow (0.8f, (float) step);
+            frame.displayBottom = -84.0f + 3.0f * (float) step;
+        }
+        SCOPED_TRACE (step);
+        const auto shown = render();
+        const auto img = renderDirect();
+        int worst = 0, worstX = 0, worstY = 0;
+        for (int y = 0; y < viewH; y += 2)
+            for (int x = 0; x < viewW; x += 2)
+                if (const int d = distance (shown.getPixelAt (x, y), img.getPixelAt (x, y)); d > worst)
+                    worst = d, worstX = x, worstY = y;
+        EXPECT_LE (worst, 3) << "at " << worstX << "," << worstY;
     }
 }
 
