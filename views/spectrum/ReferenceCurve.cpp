@@ -12,6 +12,33 @@ namespace
 constexpr int blockOrder = 13;
 constexpr int blockSize = 1 << blockOrder; // frames per analysed block
 constexpr int maxBlocks = 6000;            // caps the time the message thread is busy
+constexpr int maxChannels = 64;            // a header's channel count sizes a buffer: bound it
+constexpr float maxSample = 1.0e6f;        // +120 dBFS; float files can hold anything, even inf
+
+// Forwards to the file and notes when a read came back short. Past that point the framework's
+// readers pad with zeros for as long as the header claims, which may be hours of a truncated file.
+class DryReadWatch final : public juce::InputStream
+{
+public:
+    explicit DryReadWatch (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
+
+    bool ranDry = false;
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 pos) override { return source->setPosition (pos); }
+
+    int read (void* dest, int numBytes) override
+    {
+        const int n = source->read (dest, numBytes);
+        ranDry = ranDry || n < numBytes;
+        return n;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
 } // namespace
 
 ReferenceCurve::ReferenceCurve() : points ((size_t) numPoints, noValue)
@@ -71,9 +98,25 @@ void ReferenceCurve::invalidate() noexcept
 
 bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < blockSize)
+    // As the manager's own createReaderFor (file): formats chosen by the name's ending, in order.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    DryReadWatch* watch = nullptr;
+    for (int i = 0; i < formatManager.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = formatManager.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+        auto in = file.createInputStream();
+        if (in == nullptr)
+            continue;
+        auto watched = std::make_unique<DryReadWatch> (std::move (in));
+        watch = watched.get();
+        reader.reset (format->createReaderFor (watched.release(), true));
+    }
+    if (reader == nullptr || reader->lengthInSamples < blockSize || reader->numChannels == 0
+        || reader->numChannels > (unsigned int) maxChannels)
         return false;
+    watch->ranDry = false; // opening may read the file's end (Ogg finds its length there)
 
     const double fs = reader->sampleRate;
     if (! (fs > 0.0)) // a header without a rate cannot place the bins
@@ -87,12 +130,23 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
     std::vector<float> work ((size_t) blockSize * 2, 0.0f);
     std::vector<float> accumulator ((size_t) blockSize / 2, 0.0f);
 
-    const int blocks = (int) std::min<juce::int64> (reader->lengthInSamples / blockSize, maxBlocks);
+    int blocks = (int) std::min<juce::int64> (reader->lengthInSamples / blockSize, maxBlocks);
     const float channelScale = 1.0f / (float) std::max (1, fileChannels);
     for (int k = 0; k < blocks; ++k)
     {
-        // A short read counts with whatever the reader delivered.
         reader->read (buffer.getArrayOfWritePointers(), fileChannels, (juce::int64) k * blockSize, blockSize);
+        // Silence after the file ran out is the reader's padding, not frames the file holds.
+        if (watch->ranDry && buffer.getMagnitude (0, blockSize) == 0.0f)
+        {
+            blocks = k;
+            break;
+        }
+        for (int ch = 0; ch < fileChannels; ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            for (int i = 0; i < blockSize; ++i)
+                x[i] = std::isfinite (x[i]) ? std::clamp (x[i], -maxSample, maxSample) : 0.0f;
+        }
 
         std::fill (work.begin(), work.end(), 0.0f);
         for (int ch = 0; ch < fileChannels; ++ch)
@@ -104,6 +158,9 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
         for (int b = 0; b < blockSize / 2; ++b)
             accumulator[(size_t) b] += work[(size_t) b] * (2.0f / (float) blockSize);
     }
+
+    if (blocks == 0)
+        return false;
 
     const int lastBin = blockSize / 2 - 2;
     for (int i = 0; i < numPoints; ++i)
