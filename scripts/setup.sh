@@ -15,6 +15,8 @@ packages=(
   libfftw3-dev
   # parser for untrusted XML (saved state, preset files)
   libexpat1-dev
+  # MP3 decoder for dropped reference files
+  libmpg123-dev
   # system-audio capture (standalone) and its integration test
   libpulse-dev pulseaudio pulseaudio-utils
   # benchmark reference for the loudness meter

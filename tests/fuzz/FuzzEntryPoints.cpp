@@ -21,6 +21,24 @@ struct Rig
                             .getChildFile ("orvanta-fuzz-" + juce::Uuid().toString());
     OrvantAudioProcessor processor;
     juce::MemoryBlock baseline; // a fresh processor's state; every run starts from it
+    bool changed = true;        // the last run left another state: restore the baseline first
+
+    // Refused inputs are checked to leave the state alone, so only accepted ones need the restore.
+    const juce::MemoryBlock& startFromBaseline()
+    {
+        if (changed)
+        {
+            processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
+            processor.getStateInformation (restored);
+            changed = false;
+        }
+        return restored;
+    }
+
+private:
+    juce::MemoryBlock restored;
+
+public:
     PresetManager presets { processor, processor.apvts, folder.getChildFile ("module/bin/module.so"), folder };
     ReferenceCurve curve;
 };
@@ -69,7 +87,7 @@ juce::String checkRanges (OrvantAudioProcessor& p)
             return "parameter " + ranged->getParameterID() + " out of range: " + juce::String (plain);
     }
     if (! within (p.uiW, 1200, 3200) || ! within (p.uiH, 620, 2000) || ! within (p.uiMeterW, 150, 480)
-        || ! within (p.uiFracSpec, 0.25, 0.8) || ! within (p.uiFracScope, 0.2, 0.8) || ! within (p.uiFracSg, 0.2, 0.8)
+        || ! within (p.uiFracSpec, 0.25f, 0.8f) || ! within (p.uiFracScope, 0.2f, 0.8f) || ! within (p.uiFracSg, 0.2f, 0.8f)
         || ! within (p.uiCompact, 0, 1))
         return "layout value out of range";
     return {};
@@ -78,14 +96,14 @@ juce::String checkRanges (OrvantAudioProcessor& p)
 juce::String runState (Rig& r, const uint8_t* data, size_t size)
 {
     auto& p = r.processor;
-    p.setStateInformation (r.baseline.getData(), (int) r.baseline.getSize());
-    const auto before = stateOf (p);
+    const auto& before = r.startFromBaseline();
 
     const bool accepted = OrvantAudioProcessor::decodeStateBlob (data, (int) size) != nullptr;
     p.setStateInformation (data, (int) size);
     const auto loaded = stateOf (p);
     if (! accepted)
         return loaded == before ? juce::String() : "a refused blob changed the state";
+    r.changed = true;
 
     if (auto failure = checkRanges (p); failure.isNotEmpty())
         return failure;
@@ -102,8 +120,7 @@ juce::String runState (Rig& r, const uint8_t* data, size_t size)
 juce::String runPreset (Rig& r, const uint8_t* data, size_t size)
 {
     auto& p = r.processor;
-    p.setStateInformation (r.baseline.getData(), (int) r.baseline.getSize());
-    const auto before = stateOf (p);
+    const auto& before = r.startFromBaseline();
 
     const auto folder = r.presets.getPresetFolder();
     if (! folder.getChildFile ("fuzz.xml").replaceWithData (data, size) && size > 0)
@@ -111,6 +128,7 @@ juce::String runPreset (Rig& r, const uint8_t* data, size_t size)
 
     if (! r.presets.loadUserPreset ("fuzz"))
         return stateOf (p) == before ? juce::String() : "a refused preset changed the state";
+    r.changed = true;
     if (auto failure = checkRanges (p); failure.isNotEmpty())
         return failure;
 
