@@ -27,9 +27,8 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
   -DORVANTA_FUZZ=ON -DORVANTA_BUILD_BENCHMARKS=OFF -DORVANTA_WERROR=OFF > /dev/null
 cmake --build build-fuzz -j"${ORVANTA_JOBS:-3}" --target "fuzz_$target"
 
-# Audio inputs hold whole blocks of 8192 frames: room for a few of them.
+# 16 KiB holds a few blocks of 8192 frames (8-bit mono WAV, FLAC, Ogg, MP3) and any preset or state.
 max_len=16384
-if [ "$target" = audio ]; then max_len=65536; fi
 
 mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1

@@ -34,7 +34,7 @@ public:
         form  // AIFF: big-endian chunk sizes
     };
 
-    ReferenceFileStream (std::unique_ptr<juce::InputStream> s, Container container) : source (std::move (s))
+    ReferenceFileStream (std::unique_ptr<juce::InputStream> s, Container c) : source (std::move (s)), container (c)
     {
         if (container != Container::other)
             findMetadataChunks (container);
@@ -43,6 +43,8 @@ public:
 
     bool ranDry = false;
     juce::int64 delivered = 0; // bytes handed to the reader
+
+    bool isPcmContainer() const noexcept { return container != Container::other; }
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -96,6 +98,7 @@ private:
     }
 
     std::unique_ptr<juce::InputStream> source;
+    Container container;
     std::vector<juce::int64> masked; // file positions of hidden chunk ids, ascending
 };
 
@@ -194,6 +197,9 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
     if (reader == nullptr || reader->lengthInSamples < blockSize || reader->numChannels == 0
         || reader->numChannels > (unsigned int) maxChannels)
         return false;
+    // The PCM readers divide by the bytes per frame, which samples under 8 bits make zero.
+    if (watch->isPcmContainer() && reader->bitsPerSample < 8)
+        return false;
     watch->ranDry = false; // opening may read the file's end (Ogg finds its length there)
 
     const double fs = reader->sampleRate;
@@ -214,10 +220,13 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
     for (int k = 0; k < blocks; ++k)
     {
         const auto deliveredBefore = watch->delivered;
+        const bool dryBefore = watch->ranDry;
         reader->read (buffer.getArrayOfWritePointers(), fileChannels, (juce::int64) k * blockSize, blockSize);
-        // A constant block that took no bytes after the file ran out is the reader's padding (zero,
-        // or -1 for 8-bit WAV), not frames the file holds.
-        if (watch->ranDry && watch->delivered == deliveredBefore && isConstant (buffer))
+        // Past the end of a truncated file the readers pad (zero, or -1 for 8-bit WAV). A PCM block
+        // that met the end is not whole; a decoder may still hold real audio after its last read,
+        // so there a constant block that took no bytes after the end is the padding.
+        const bool cutByTheEnd = watch->isPcmContainer() ? watch->ranDry && ! dryBefore : false;
+        if (cutByTheEnd || (watch->ranDry && watch->delivered == deliveredBefore && isConstant (buffer)))
         {
             blocks = k;
             break;
