@@ -197,8 +197,9 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
     if (reader == nullptr || reader->lengthInSamples < blockSize || reader->numChannels == 0
         || reader->numChannels > (unsigned int) maxChannels)
         return false;
-    // The PCM readers divide by the bytes per frame, which samples under 8 bits make zero.
-    if (watch->isPcmContainer() && reader->bitsPerSample < 8)
+    // The PCM readers divide by the bytes per frame (zero below 8 bits) and loop for ever when a
+    // frame is larger than their 5760-byte buffer: 64 channels of 64 bits is 512 bytes.
+    if (watch->isPcmContainer() && (reader->bitsPerSample < 8 || reader->bitsPerSample > 64))
         return false;
     watch->ranDry = false; // opening may read the file's end (Ogg finds its length there)
 
