@@ -25,6 +25,7 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/wav-float-nonfinite", true },        // inf and nan samples are cleaned
     { "regressions/audio/wav-rate-zero", false },
     { "regressions/audio/aiff-zero-bytes-per-frame", false },
+    { "regressions/audio/aiff-frame-larger-than-buffer", false }, // the framework's reader would loop for ever
     { "regressions/audio/aiff-many-markers", false },         // markers are never parsed: no time lost
     { "regressions/audio/flac-stuck-decoder", true },         // capped at 64 frames per byte
     { "regressions/audio/flac-truncated", true },             // the block cut by the end counts, padded
