@@ -180,5 +180,5 @@ void OrvantAudioProcessor::restoreLayout (const juce::ValueTree& t)
     uiFracSg.exchange (restoreFraction (t, StateKeys::uiFracSg, 0.5f, 0.2f, 0.8f));
 
     const auto& compact = t.getProperty (StateKeys::uiCompact);
-    uiCompact.exchange (usable (compact) && (int) compact != 0 ? 1 : 0);
+    uiCompact.exchange (usable (compact) && asDouble (compact) != 0.0 ? 1 : 0);
 }

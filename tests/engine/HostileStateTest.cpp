@@ -171,7 +171,7 @@ TEST (HostileStateValues, NumbersBeyondRangeTakeDefaultsAndLongNamesStayWhole)
 
     const std::string name (5000, 'N');
     const auto blob = makeBlob ("<PARAMS presetName=\"" + juce::String (name) + "\" uiW=\"1e99999999999999999999\" "
-                                "uiH=\"99999999999999999999999\" flatColour=\"99999999999999999999\" sysAudio=\"true\">"
+                                "uiH=\"99999999999999999999999\" uiCompact=\"1e120\" flatColour=\"99999999999999999999\" sysAudio=\"true\">"
                                 "<PARAM id=\"tilt\" value=\"1e99999999999999999999\"/>"
                                 "<PARAM id=\"scopeMs\" value=\"-1e-99999999999999999999\"/></PARAMS>");
     p.setStateInformation (blob.getData(), (int) blob.getSize());
@@ -180,6 +180,7 @@ TEST (HostileStateValues, NumbersBeyondRangeTakeDefaultsAndLongNamesStayWhole)
     EXPECT_EQ (p.apvts.getParameter (ParamIds::scopeMs)->getValue(), defaultScope);
     EXPECT_EQ (p.uiW.load(), 1200);
     EXPECT_EQ (p.uiH.load(), 2000) << "a huge but readable number is clamped";
+    EXPECT_EQ (p.uiCompact.load(), 1);
     EXPECT_FALSE (p.apvts.state.hasProperty (StateKeys::flatColour)) << "not a 32-bit colour";
     EXPECT_TRUE (p.apvts.state.getProperty (StateKeys::sysAudio).isBool());
     EXPECT_EQ (p.apvts.state.getProperty (StateKeys::presetName).toString().length(), 5000);
