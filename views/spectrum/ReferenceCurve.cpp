@@ -45,6 +45,7 @@ public:
     juce::int64 delivered = 0; // bytes handed to the reader
 
     bool isPcmContainer() const noexcept { return container != Container::other; }
+    bool tooManyChannels = false; // in the header of a WAV or AIFF file
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -89,6 +90,14 @@ private:
             const auto size = (juce::int64) (riff ? juce::ByteOrder::littleEndianInt (id + 4) : juce::ByteOrder::bigEndianInt (id + 4));
             const bool audio = riff ? (name == "fmt " || name == "data" || name == "ds64")
                                     : (name == "COMM" || name == "SSND" || name == "FVER");
+            if (name == (riff ? "fmt " : "COMM"))
+            {
+                // The framework builds a channel layout from this count before anyone can check it.
+                char count[4] = {};
+                source->read (count, 4);
+                const auto channels = (juce::uint16) (riff ? juce::ByteOrder::littleEndianShort (count + 2) : juce::ByteOrder::bigEndianShort (count));
+                tooManyChannels = tooManyChannels || channels > maxChannels;
+            }
             if (! audio)
                 masked.push_back (pos);
             if (riff && name == "data" && size == 0xffffffff) // RF64: the real size is in ds64
@@ -191,6 +200,8 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
                                : dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr ? ReferenceFileStream::Container::form
                                                                                           : ReferenceFileStream::Container::other;
         auto watched = std::make_unique<ReferenceFileStream> (std::move (in), container);
+        if (watched->tooManyChannels)
+            return false;
         watch = watched.get();
         reader.reset (format->createReaderFor (watched.release(), true));
     }

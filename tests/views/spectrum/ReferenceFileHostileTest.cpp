@@ -22,6 +22,7 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/timeout-padding-not-silent", false }, // 8-bit padding reads as -1, not 0
     { "regressions/audio/wav-truncated", true },              // one whole block; the cut one is not taken
     { "regressions/audio/wav-65535-channels", false },
+    { "regressions/audio/wav-extensible-65535-channels", false }, // refused before the framework sees it
     { "regressions/audio/wav-float-nonfinite", true },        // inf and nan samples are cleaned
     { "regressions/audio/wav-rate-zero", false },
     { "regressions/audio/aiff-zero-bytes-per-frame", false },
