@@ -20,3 +20,10 @@ elseif(NOT ORVANTA_FULL_DEBUG_INFO)
   set(ORVANTA_OWN_FLAGS $<$<CONFIG:RelWithDebInfo>:-g>)
   set(ORVANTA_TOOLING_FLAGS $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
+# The framework's FLAC reader shifts negative samples left, undefined before C++20 and an arithmetic
+# shift on every compiler: the sanitizer and fuzzing builds do not stop on it there, and still do in
+# our code.
+if(ORVANTA_FUZZ OR ORVANTA_SANITIZE)
+  list(APPEND ORVANTA_FRAMEWORK_FLAGS -fno-sanitize=shift-base)
+  list(APPEND ORVANTA_OWN_FLAGS -fsanitize=shift-base)
+endif()

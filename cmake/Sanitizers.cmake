@@ -1,6 +1,19 @@
 if(ORVANTA_SANITIZE AND ORVANTA_TSAN)
   message(FATAL_ERROR "ORVANTA_SANITIZE and ORVANTA_TSAN cannot be combined")
 endif()
+# Fuzzing build (clang only, scripts/fuzz.sh): address + undefined behaviour, and libFuzzer's coverage
+# instrumentation in every unit so the framework's parsers and readers guide the search too.
+if(ORVANTA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVANTA_FUZZ needs clang (scripts/fuzz.sh sets it)")
+  endif()
+  if(ORVANTA_SANITIZE OR ORVANTA_TSAN)
+    message(FATAL_ERROR "ORVANTA_FUZZ brings its own sanitizers")
+  endif()
+  add_compile_options(-O1 -g1 -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 # Sanitizer builds only run tests: lighter optimisation and line tables keep their compile time down.
 if(ORVANTA_SANITIZE OR ORVANTA_TSAN)
   add_compile_options(-O1 -g1)

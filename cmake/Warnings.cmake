@@ -1,5 +1,8 @@
 # Warnings are errors for our own sources only: JUCE 7.0.5's headers warn under GCC 12.
-set(ORVANTA_WARNING_FLAGS -Wall -Wextra -Wnon-virtual-dtor -Wno-dangling-pointer -Werror)
+set(ORVANTA_WARNING_FLAGS -Wall -Wextra -Wnon-virtual-dtor -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ORVANTA_WARNING_FLAGS -Wno-dangling-pointer)
+endif()
 option(ORVANTA_WERROR "Treat warnings in our sources as errors" ON)
 if(NOT ORVANTA_WERROR)
   list(REMOVE_ITEM ORVANTA_WARNING_FLAGS -Werror)

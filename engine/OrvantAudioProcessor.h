@@ -44,9 +44,12 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Saved-state helpers shared with the preset store.
-    // The XML of a state blob, or null when it is too short, lacks the magic or has another root tag.
+    // The XML of a state blob, or null when it is too short, lacks the magic, is refused by
+    // UntrustedXml or has another root tag.
     static std::unique_ptr<juce::XmlElement> decodeStateBlob (const void* data, int sizeInBytes);
-    // Makes xml the live tree ("PARAMS" whatever the case); non-finite values fall back to defaults.
+    // Makes xml the live tree ("PARAMS" whatever the case). Parameter values are snapped into range
+    // on the way in and missing or non-finite ones take the default; numeric root properties become
+    // numbers (or go), so a save after this writes back exactly what was loaded.
     void replaceParameterState (const juce::XmlElement& xml);
 
     // --- system audio ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/PresetManager.h"
 
 #include "engine/OrvantAudioProcessor.h"
+#include "engine/UntrustedXml.h"
 
 namespace
 {
@@ -178,7 +179,7 @@ bool PresetManager::loadUserPreset (const juce::String& name)
     if (file == juce::File())
         return false;
 
-    const auto xml = juce::parseXML (file);
+    const auto xml = UntrustedXml::parseFile (file);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateKeys::treeType))
         return false;
 

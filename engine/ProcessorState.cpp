@@ -1,14 +1,38 @@
 #include "engine/OrvantAudioProcessor.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+
+#include "engine/UntrustedXml.h"
 
 namespace
 {
 constexpr juce::uint32 xmlBlobMagic = 0x21324356; // "VC2!" read as little-endian
 
+// Stored numbers are read here, never by the framework's string parsers: those overflow a signed
+// int on a long exponent or a long run of digits. Leading white space is skipped and trailing text
+// ignored, as before; no number at all, or one beyond double's range, reads as not finite.
+double parseStoredNumber (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const char* p = utf8.c_str();
+    const char* end = p + utf8.size();
+    while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    if (p != end && *p == '+' && (p + 1 == end || p[1] != '-'))
+        ++p;
+
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (p, end, value);
+    if (error != std::errc() || next == p)
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
 double asDouble (const juce::var& v)
 {
-    return v.isString() ? v.toString().getDoubleValue() : (double) v;
+    return v.isString() ? parseStoredNumber (v.toString()) : (double) v;
 }
 
 // Absent or non-finite stored values take the key's default.
@@ -20,7 +44,7 @@ bool usable (const juce::var& v)
 int restoreInt (const juce::ValueTree& t, const char* key, int def, int lo, int hi)
 {
     const auto& v = t.getProperty (key);
-    return usable (v) ? juce::jlimit (lo, hi, (int) v) : def;
+    return usable (v) ? (int) juce::jlimit ((double) lo, (double) hi, asDouble (v)) : def;
 }
 
 float restoreFraction (const juce::ValueTree& t, const char* key, float def, float lo, float hi)
@@ -30,6 +54,40 @@ float restoreFraction (const juce::ValueTree& t, const char* key, float def, flo
         return def;
     const auto f = (float) asDouble (v);
     return f < lo ? lo : std::min (f, hi);
+}
+
+// Root properties that are read as numbers become numbers once, on the way in, so no later reader
+// parses their text; one that holds none is dropped and takes its default.
+void normaliseStoredNumbers (juce::ValueTree& tree)
+{
+    for (const char* key : { StateKeys::uiW, StateKeys::uiH, StateKeys::uiMeterW, StateKeys::uiFracSpec,
+                             StateKeys::uiFracScope, StateKeys::uiFracSg, StateKeys::uiCompact,
+                             StateKeys::sysAudio, StateKeys::flatColour })
+    {
+        const juce::Identifier id (key);
+        if (! tree.hasProperty (id))
+            continue;
+
+        const auto& v = tree.getProperty (id);
+        auto number = asDouble (v);
+        if (key == StateKeys::sysAudio && v.isString() && v.toString().trim().equalsIgnoreCase ("true"))
+            number = 1.0;
+
+        if (! std::isfinite (number))
+            tree.removeProperty (id, nullptr);
+        else if (key == StateKeys::sysAudio)
+            tree.setProperty (id, number != 0.0, nullptr);
+        else if (key == StateKeys::flatColour)
+        {
+            // A signed 32-bit ARGB value; anything else is not a colour.
+            if (number >= (double) std::numeric_limits<int>::min() && number <= (double) std::numeric_limits<int>::max())
+                tree.setProperty (id, (int) number, nullptr);
+            else
+                tree.removeProperty (id, nullptr);
+        }
+        else
+            tree.setProperty (id, number, nullptr);
+    }
 }
 } // namespace
 
@@ -63,8 +121,10 @@ std::unique_ptr<juce::XmlElement> OrvantAudioProcessor::decodeStateBlob (const v
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, std::min (sizeInBytes - 8, (int) length));
-    auto xml = juce::parseXML (text);
+    // The text ends at its terminating zero byte, or at the end of the block.
+    const auto* text = bytes + 8;
+    const auto* end = text + std::min (sizeInBytes - 8, (int) length);
+    auto xml = UntrustedXml::parse (text, (size_t) (std::find (text, end, '\0') - text));
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateKeys::treeType))
         return {};
     return xml;
@@ -78,15 +138,20 @@ void OrvantAudioProcessor::replaceParameterState (const juce::XmlElement& xml)
     juce::ValueTree tree (StateKeys::treeType);
     tree.copyPropertiesAndChildrenFrom (incoming, nullptr);
 
-    // A stored "nan" or "inf" must never reach a parameter: it takes the parameter's default.
+    // Every parameter value is read and snapped here, so the tree holds what the parameter will hold;
+    // a missing number, "nan" or "inf" takes the parameter's default.
     for (auto child : tree)
     {
         auto* param = apvts.getParameter (child.getProperty ("id").toString());
         if (param == nullptr || ! child.hasProperty ("value"))
             continue;
-        if (! std::isfinite (asDouble (child.getProperty ("value"))))
-            child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
+        const auto stored = asDouble (child.getProperty ("value"));
+        const auto& range = param->getNormalisableRange();
+        const auto plain = std::isfinite (stored) ? range.snapToLegalValue ((float) juce::jlimit ((double) range.start, (double) range.end, stored))
+                                                  : param->convertFrom0to1 (param->getDefaultValue());
+        child.setProperty ("value", plain, nullptr);
     }
+    normaliseStoredNumbers (tree);
 
     apvts.replaceState (tree);
 }
@@ -115,5 +180,5 @@ void OrvantAudioProcessor::restoreLayout (const juce::ValueTree& t)
     uiFracSg.exchange (restoreFraction (t, StateKeys::uiFracSg, 0.5f, 0.2f, 0.8f));
 
     const auto& compact = t.getProperty (StateKeys::uiCompact);
-    uiCompact.exchange (usable (compact) && (int) compact != 0 ? 1 : 0);
+    uiCompact.exchange (usable (compact) && asDouble (compact) != 0.0 ? 1 : 0);
 }

@@ -13,6 +13,10 @@ packages=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxcursor-dev libxcomposite-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libfftw3-dev
+  # parser for untrusted XML (saved state, preset files)
+  libexpat1-dev
+  # MP3 decoder for dropped reference files
+  libmpg123-dev
   # system-audio capture (standalone) and its integration test
   libpulse-dev pulseaudio pulseaudio-utils
   # benchmark reference for the loudness meter

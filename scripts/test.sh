@@ -11,6 +11,8 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 echo "== address + undefined-behaviour sanitizers"
+# orvanta_tests here also replays every fuzz corpus and regression input (tests/fuzz) through the
+# fuzz targets' entry points, so an input that once crashed or hung fails CI.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs" --target orvanta_tests orvanta_dsp_tests
 # Each test executable runs whole, split into parallel shards: starting a sanitized process per test

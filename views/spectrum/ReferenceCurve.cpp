@@ -5,6 +5,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "views/spectrum/Mpg123AudioFormat.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 
 namespace
@@ -12,11 +13,124 @@ namespace
 constexpr int blockOrder = 13;
 constexpr int blockSize = 1 << blockOrder; // frames per analysed block
 constexpr int maxBlocks = 6000;            // caps the time the message thread is busy
+constexpr int maxChannels = 64;            // a header's channel count sizes a buffer: bound it
+constexpr float maxSample = 1.0e6f;        // +120 dBFS; float files can hold anything, even inf
+// Frames a file can plausibly hold per byte: PCM holds at most 1, MP3 and Vorbis about 20, FLAC more
+// only for long stretches of digital silence. A header or a stuck decoder claiming more is lying.
+constexpr juce::int64 maxFramesPerByte = 64;
+
+// Forwards to the file and notes when a read came back short. Past that point the framework's
+// readers pad with zeros for as long as the header claims, which may be hours of a truncated file.
+// It also hides the metadata chunks of WAV and AIFF files (their ids read as "JUNK", which every
+// reader skips): the framework turns markers, cues, loops and labels into metadata in quadratic
+// time, seconds for a crafted file, and a reference curve needs none of it.
+class ReferenceFileStream final : public juce::InputStream
+{
+public:
+    enum class Container
+    {
+        other,
+        riff, // WAV: little-endian chunk sizes
+        form  // AIFF: big-endian chunk sizes
+    };
+
+    ReferenceFileStream (std::unique_ptr<juce::InputStream> s, Container c) : source (std::move (s)), container (c)
+    {
+        if (container != Container::other)
+            findMetadataChunks (container);
+        source->setPosition (0);
+    }
+
+    bool ranDry = false;
+    juce::int64 delivered = 0; // bytes handed to the reader
+
+    bool isPcmContainer() const noexcept { return container != Container::other; }
+    bool tooManyChannels = false; // in the header of a WAV or AIFF file
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 pos) override { return source->setPosition (pos); }
+
+    int read (void* dest, int numBytes) override
+    {
+        const auto start = source->getPosition();
+        const int n = source->read (dest, numBytes);
+        ranDry = ranDry || n < numBytes;
+        delivered += std::max (n, 0);
+
+        // Masks are sorted and 4 bytes long: the first that can overlap starts 3 bytes before.
+        for (auto it = std::lower_bound (masked.begin(), masked.end(), start - 3); it != masked.end() && *it < start + n; ++it)
+            for (int i = 0; i < 4; ++i)
+                if (const auto at = *it + i - start; at >= 0 && at < n)
+                    static_cast<char*> (dest)[at] = "JUNK"[i];
+        return n;
+    }
+
+private:
+    void findMetadataChunks (Container container)
+    {
+        char head[12] = {};
+        if (source->read (head, 12) != 12)
+            return;
+        const juce::String magic (head, 4), kind (head + 8, 4);
+        const bool riff = container == Container::riff;
+        if (riff ? ! ((magic == "RIFF" || magic == "RF64") && kind == "WAVE")
+                 : ! (magic == "FORM" && (kind == "AIFF" || kind == "AIFC")))
+            return;
+
+        const auto total = source->getTotalLength();
+        juce::int64 pos = 12;
+        for (int chunks = 0; chunks < 100000 && pos + 8 <= total; ++chunks)
+        {
+            char id[8] = {};
+            if (! source->setPosition (pos) || source->read (id, 8) != 8)
+                break;
+            const juce::String name (id, 4);
+            const auto size = (juce::int64) (riff ? juce::ByteOrder::littleEndianInt (id + 4) : juce::ByteOrder::bigEndianInt (id + 4));
+            const bool audio = riff ? (name == "fmt " || name == "data" || name == "ds64")
+                                    : (name == "COMM" || name == "SSND" || name == "FVER");
+            if (name == (riff ? "fmt " : "COMM"))
+            {
+                // The framework builds a channel layout from this count before anyone can check it.
+                char count[4] = {};
+                source->read (count, 4);
+                const auto channels = (juce::uint16) (riff ? juce::ByteOrder::littleEndianShort (count + 2) : juce::ByteOrder::bigEndianShort (count));
+                tooManyChannels = tooManyChannels || channels > maxChannels;
+            }
+            if (! audio)
+                masked.push_back (pos);
+            if (riff && name == "data" && size == 0xffffffff) // RF64: the real size is in ds64
+                break;
+            pos += 8 + size + (size & 1);
+        }
+    }
+
+    std::unique_ptr<juce::InputStream> source;
+    Container container;
+    std::vector<juce::int64> masked; // file positions of hidden chunk ids, ascending
+};
+
+bool isConstant (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (ch), buffer.getNumSamples());
+        if (range.getStart() != range.getEnd())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 ReferenceCurve::ReferenceCurve() : points ((size_t) numPoints, noValue)
 {
-    formatManager.registerBasicFormats();
+    // The framework's basic formats, with MP3 read by libmpg123 instead of the framework's decoder.
+    formatManager.registerFormat (new juce::WavAudioFormat(), true);
+    formatManager.registerFormat (new juce::AiffAudioFormat(), false);
+    formatManager.registerFormat (new juce::FlacAudioFormat(), false);
+    formatManager.registerFormat (new juce::OggVorbisAudioFormat(), false);
+    formatManager.registerFormat (new Mpg123AudioFormat(), false);
 }
 
 float ReferenceCurve::frequencyOfPoint (int i) noexcept
@@ -71,9 +185,34 @@ void ReferenceCurve::invalidate() noexcept
 
 bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < blockSize)
+    // As the manager's own createReaderFor (file): formats chosen by the name's ending, in order.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    ReferenceFileStream* watch = nullptr;
+    for (int i = 0; i < formatManager.getNumKnownFormats() && reader == nullptr; ++i)
+    {
+        auto* format = formatManager.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+        auto in = file.createInputStream();
+        if (in == nullptr)
+            continue;
+        const auto container = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr    ? ReferenceFileStream::Container::riff
+                               : dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr ? ReferenceFileStream::Container::form
+                                                                                          : ReferenceFileStream::Container::other;
+        auto watched = std::make_unique<ReferenceFileStream> (std::move (in), container);
+        if (watched->tooManyChannels)
+            return false;
+        watch = watched.get();
+        reader.reset (format->createReaderFor (watched.release(), true));
+    }
+    if (reader == nullptr || reader->lengthInSamples < blockSize || reader->numChannels == 0
+        || reader->numChannels > (unsigned int) maxChannels)
         return false;
+    // The PCM readers divide by the bytes per frame (zero below 8 bits) and loop for ever when a
+    // frame is larger than their 5760-byte buffer: 64 channels of 64 bits is 512 bytes.
+    if (watch->isPcmContainer() && (reader->bitsPerSample < 8 || reader->bitsPerSample > 64))
+        return false;
+    watch->ranDry = false; // opening may read the file's end (Ogg finds its length there)
 
     const double fs = reader->sampleRate;
     if (! (fs > 0.0)) // a header without a rate cannot place the bins
@@ -87,12 +226,29 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
     std::vector<float> work ((size_t) blockSize * 2, 0.0f);
     std::vector<float> accumulator ((size_t) blockSize / 2, 0.0f);
 
-    const int blocks = (int) std::min<juce::int64> (reader->lengthInSamples / blockSize, maxBlocks);
+    const auto plausibleFrames = std::min (reader->lengthInSamples, watch->getTotalLength() * maxFramesPerByte);
+    int blocks = (int) std::min<juce::int64> (plausibleFrames / blockSize, maxBlocks);
     const float channelScale = 1.0f / (float) std::max (1, fileChannels);
     for (int k = 0; k < blocks; ++k)
     {
-        // A short read counts with whatever the reader delivered.
+        const auto deliveredBefore = watch->delivered;
+        const bool dryBefore = watch->ranDry;
         reader->read (buffer.getArrayOfWritePointers(), fileChannels, (juce::int64) k * blockSize, blockSize);
+        // Past the end of a truncated file the readers pad (zero, or -1 for 8-bit WAV). A PCM block
+        // that met the end is not whole; a decoder may still hold real audio after its last read,
+        // so there a constant block that took no bytes after the end is the padding.
+        const bool cutByTheEnd = watch->isPcmContainer() ? watch->ranDry && ! dryBefore : false;
+        if (cutByTheEnd || (watch->ranDry && watch->delivered == deliveredBefore && isConstant (buffer)))
+        {
+            blocks = k;
+            break;
+        }
+        for (int ch = 0; ch < fileChannels; ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            for (int i = 0; i < blockSize; ++i)
+                x[i] = std::isfinite (x[i]) ? std::clamp (x[i], -maxSample, maxSample) : 0.0f;
+        }
 
         std::fill (work.begin(), work.end(), 0.0f);
         for (int ch = 0; ch < fileChannels; ++ch)
@@ -104,6 +260,9 @@ bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
         for (int b = 0; b < blockSize / 2; ++b)
             accumulator[(size_t) b] += work[(size_t) b] * (2.0f / (float) blockSize);
     }
+
+    if (blocks == 0)
+        return false;
 
     const int lastBin = blockSize / 2 - 2;
     for (int i = 0; i < numPoints; ++i)

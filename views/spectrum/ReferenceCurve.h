@@ -40,6 +40,10 @@ struct ReferenceCurve
 
     // Mean magnitude spectrum of the file's first whole blocks of 8192 frames (at most 6000).
     // False, and nothing changed, when no reader opens it or it holds fewer than 8192 frames.
+    // Bytes from outside: at most 64 frames are read per byte of the file; reading stops at the
+    // first constant block that took no bytes after the file ran out (a truncated file or a lying
+    // header); more than 64 channels are refused; non-finite or absurd float samples are cleaned,
+    // so the curve stays finite; the metadata chunks of WAV and AIFF files are never parsed.
     bool loadFromAudioFile (const juce::File& file);
 
     std::vector<float> points;

@@ -283,11 +283,6 @@ protected:
 
 TEST_F (SpectrumCodecDropTest, FlacGivesTheSameCurveAsWav)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The framework's FLAC reader shifts negative samples left, which the undefined-behaviour
-    // sanitizer stops on; the normal build runs this test.
-    GTEST_SKIP() << "FLAC decoding is not sanitizer-clean in the framework";
-#endif
     const auto expected = wavCurve();
     juce::FlacAudioFormat flac;
     const auto file = writeFile ("take.flac", flac, 4 * 8192, 4 * 8192, { 0.5f }, 44100.0, hz);

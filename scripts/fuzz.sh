@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang (address + undefined-behaviour sanitizers) into
+# build-fuzz/ and runs one of them.
+#   scripts/fuzz.sh TARGET MINUTES [extra libFuzzer options]    TARGET: state, preset or audio
+# New inputs go to build-fuzz/corpus/TARGET (the seeds in tests/fuzz/corpus/TARGET are read, never
+# written); a crash, hang or failed check leaves its input in build-fuzz/artifacts/. Minimise it
+# (-minimize_crash=1) and add it to tests/fuzz/regressions/TARGET so the test build replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target="${1:?usage: scripts/fuzz.sh state|preset|audio MINUTES}"
+minutes="${2:?usage: scripts/fuzz.sh state|preset|audio MINUTES}"
+shift 2
+case "$target" in state | preset | audio) ;; *) echo "unknown target: $target" >&2; exit 2 ;; esac
+
+bash scripts/setup.sh
+packages=(clang-14 libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  SUDO=""; if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANTA_FUZZ=ON -DORVANTA_BUILD_BENCHMARKS=OFF -DORVANTA_WERROR=OFF > /dev/null
+cmake --build build-fuzz -j"${ORVANTA_JOBS:-3}" --target "fuzz_$target"
+
+# 16 KiB holds a few blocks of 8192 frames (8-bit mono WAV, FLAC, Ogg, MP3) and any preset or state.
+max_len=16384
+
+mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+exec "build-fuzz/tests/fuzz/fuzz_$target" \
+  -timeout=2 -rss_limit_mb=4096 -max_len=$max_len -max_total_time=$((minutes * 60)) -print_final_stats=1 \
+  -artifact_prefix="build-fuzz/artifacts/$target-" \
+  "$@" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" "tests/fuzz/regressions/$target"
