@@ -27,3 +27,9 @@ if(ORVANTA_FUZZ OR ORVANTA_SANITIZE)
   list(APPEND ORVANTA_FRAMEWORK_FLAGS -fno-sanitize=shift-base)
   list(APPEND ORVANTA_OWN_FLAGS -fsanitize=shift-base)
 endif()
+# GCC's -fsanitize=undefined leaves out float-to-int conversions that overflow (stored layout values,
+# pixel positions from untrusted sizes): our own sources check them too.
+if(ORVANTA_SANITIZE)
+  list(APPEND ORVANTA_OWN_FLAGS -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+  list(APPEND ORVANTA_TOOLING_FLAGS -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+endif()

@@ -34,6 +34,11 @@ run_sharded() {
 }
 run_sharded build-asan/tests/orvanta_dsp_tests
 run_sharded build-asan/tests/orvanta_tests
+# Pop-ups (call-outs, menus, the save dialog) need an X display: the tests that open them skip above
+# and run here on a virtual one, still under the sanitizers.
+if command -v xvfb-run > /dev/null && command -v xprop > /dev/null; then
+  timeout 1200 sh tests/support/with-x-display.sh build-asan/tests/orvanta_tests --gtest_filter='*OnScreen*' --gtest_brief=1
+fi
 
 echo "== thread sanitizer (concurrency tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_TSAN=ON -DORVANTA_BUILD_BENCHMARKS=OFF
