@@ -40,6 +40,15 @@ inline void makeActiveWindow (juce::Component& window)
     EXPECT_TRUE (juce::Process::isForegroundProcess());
 }
 
+// Puts the editor on the desktop at (100, y) and makes it the active window, as a host's would be.
+inline void showOnDesktop (juce::Component& editor, int y)
+{
+    editor.setVisible (true);
+    editor.addToDesktop (0);
+    editor.setTopLeftPosition (100, y);
+    makeActiveWindow (editor);
+}
+
 // A fresh temporary folder standing for both preset locations of every store made while in scope, so
 // no test ever reads or writes the user's own presets or a folder beside the build.
 struct ScopedPresetFolder

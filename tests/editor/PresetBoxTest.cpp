@@ -188,10 +188,7 @@ protected:
     {
         SKIP_WITHOUT_DISPLAY();
         openEditor();
-        editor->setVisible (true);
-        editor->addToDesktop (0);
-        editor->setTopLeftPosition (100, 100);
-        makeActiveWindow (*editor);
+        showOnDesktop (*editor, 100);
     }
 
     // Picks the n-th entry of the open menu with the keyboard.

@@ -319,10 +319,7 @@ protected:
     {
         SKIP_WITHOUT_DISPLAY();
         openEditor();
-        editor->setVisible (true);
-        editor->addToDesktop (0);
-        editor->setTopLeftPosition (100, 200);
-        makeActiveWindow (*editor);
+        showOnDesktop (*editor, 200);
     }
 };
 
