@@ -119,16 +119,16 @@ std::unique_ptr<SettingsPanel> OrvantAudioProcessorEditor::createLevelsPage()
 
 std::unique_ptr<SettingsPanel> OrvantAudioProcessorEditor::createMainPage()
 {
+    const SafePointer<OrvantAudioProcessorEditor> safeThis (this);
     auto page = std::make_unique<SettingsPanel> (audioProcessor.apvts);
     page->addChoice ("Theme", "theme", { "Modern RGB", "Neon", "Retro", "Mono", "Vintage", "Light" })
         .addToggle ("Flat color", "staticColor")
-        .addButton ("Flat color pick", "Pick...", [this] { showColourPicker(); })
+        .addButton ("Flat color pick", "Pick...", [safeThis] { if (safeThis != nullptr) safeThis->showColourPicker(); })
         .addSlider ("Dim amount (dB)", "dimAmount");
 
     // What the hidden header offers, while the strip hides it. Texts are those of this moment.
     if (compact)
     {
-        const SafePointer<OrvantAudioProcessorEditor> safeThis (this);
         page->addSection ("Header controls")
             .addSlider ("Input gain", "inputGain")
             .addSlider ("Output gain", "outputGain")
