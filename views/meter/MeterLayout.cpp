@@ -177,13 +177,14 @@ MeterScale meterScale (const MeterLayout& m, float kOffset) noexcept
 
 namespace
 {
-constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, rowBarInset = 5.0f;
+constexpr float rowBarInset = 5.0f;
 } // namespace
 
 juce::Rectangle<float> loudnessRowRect (const MeterLayout& m, int i) noexcept
 {
     const auto& p = m.loudnessPanel;
-    return { p.getX(), p.getY() + loudnessHeaderH + loudnessRowH * (float) i, p.getWidth(), loudnessRowH };
+    constexpr float rowH = MeterLayout::loudnessRowHeight;
+    return { p.getX(), p.getY() + MeterLayout::loudnessHeaderHeight + rowH * (float) i, p.getWidth(), rowH };
 }
 
 LoudnessRowGeometry loudnessRowGeometry (juce::Rectangle<float> r) noexcept

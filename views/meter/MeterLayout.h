@@ -9,6 +9,8 @@ struct MeterLayout
 {
     static constexpr float dialHeight = 98.0f, dialGap = 6.0f;
     static constexpr float loudnessHeight = 170.0f;
+    // The loudness panel's title row and each of its M, S and I rows.
+    static constexpr float loudnessHeaderHeight = 17.0f, loudnessRowHeight = 23.0f;
     static constexpr float vuMinContent = 420.0f, loudnessMinContent = 480.0f;
 
     float innerW = 0, contentH = 0;

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float loudnessHeaderH = 17.0f, loudnessRowH = 23.0f, readoutRowH = 22.0f; // as in MeterLayout
+constexpr float readoutRowH = 22.0f;
 constexpr float separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
 constexpr float targetBoxReserve = 112.0f;
 
@@ -316,8 +316,7 @@ juce::Rectangle<float> MeterPainter::loudnessRow (int i) const noexcept
 juce::Rectangle<float> MeterPainter::readoutCell (int row, bool right) const noexcept
 {
     const auto& p = layout.loudnessPanel;
-    const float top = p.getY() + loudnessHeaderH + 3.0f * loudnessRowH + separatorGapAbove + separatorGapBelow
-                      + readoutRowH * (float) row;
+    const float top = loudnessRow (2).getBottom() + separatorGapAbove + separatorGapBelow + readoutRowH * (float) row;
     const float h = juce::jlimit (0.0f, readoutRowH, p.getBottom() - top);
     const float half = p.getWidth() / 2.0f;
     return right ? juce::Rectangle<float> (p.getX() + half, top, p.getWidth() - half, h)
@@ -330,7 +329,8 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
     g.setColour (CurrentTheme::track);
     rowLine (g, p.getY(), p.getX(), p.getWidth());
 
-    const juce::Rectangle<float> header (p.getX(), p.getY(), std::max (p.getWidth() - targetBoxReserve, 0.0f), loudnessHeaderH);
+    const juce::Rectangle<float> header (p.getX(), p.getY(), std::max (p.getWidth() - targetBoxReserve, 0.0f),
+                                         MeterLayout::loudnessHeaderHeight);
     g.setColour (CurrentTheme::dim);
     g.setFont (viewFont (12.5f, true));
     text (g, "LOUDNESS", header, juce::Justification::centredLeft);
