@@ -27,11 +27,6 @@ juce::Rectangle<float> toRect (const GonioRect& r)
 {
     return { r.x, r.y, r.w, r.h };
 }
-
-juce::Font monospacedFont (float height)
-{
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
-}
 } // namespace
 
 GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
@@ -313,7 +308,7 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     g.fillEllipse (bar.valueX - bar.dotSize / 2.0f, cy - bar.dotSize / 2.0f, bar.dotSize, bar.dotSize);
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
-    g.setFont (monospacedFont (12.5f));
+    g.setFont (viewMonoFont (12.5f));
     g.drawText (correlationText (bar.v), juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
                 juce::Justification::centredRight);
 }

@@ -15,11 +15,6 @@ constexpr float readoutRowH = 22.0f;
 constexpr float separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
 constexpr float targetBoxReserve = 112.0f;
 
-juce::Font monoFont (float height)
-{
-    return juce::Font (juce::Font::getDefaultMonospacedFontName(), height, juce::Font::plain);
-}
-
 // A 1-px line in the pixel row nearest to y.
 void rowLine (juce::Graphics& g, float y, float x, float w)
 {
@@ -45,7 +40,7 @@ bool MeterPainter::StaticKey::operator== (const StaticKey& o) const noexcept
 }
 
 MeterPainter::MeterPainter()
-    : mono10 (monoFont (10.0f)), mono13 (monoFont (13.0f)), mono15 (monoFont (15.0f)), targetFont (viewFont (10.5f))
+    : mono10 (viewMonoFont (10.0f)), mono13 (viewMonoFont (13.0f)), mono15 (viewMonoFont (15.0f)), targetFont (viewFont (10.5f))
 {
 }
 
