@@ -96,9 +96,15 @@ void SpectrumComponent::update()
 
     // The spectrogram branch leaves the spectrum and its history as they are.
     if (isSpectrogram())
+    {
         updateSpectrogram();
+        columns.key = {}; // stale from here on: a spectrum paint before the next update builds its own
+    }
     else
+    {
         updateSpectrum();
+        updateColumns();
+    }
 
     repaint();
 }
@@ -183,6 +189,7 @@ void SpectrumComponent::captureReference()
     reference.name = "Captured";
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
+    updateColumns();
     repaint();
 }
 
@@ -191,6 +198,7 @@ void SpectrumComponent::clearReference()
     reference.invalidate();
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
+    updateColumns();
     repaint();
 }
 
@@ -216,6 +224,7 @@ void SpectrumComponent::filesDropped (const juce::StringArray& files, int, int)
 
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
+    updateColumns();
     repaint();
 }
 
@@ -270,6 +279,17 @@ void SpectrumComponent::paint (juce::Graphics& g)
         return;
     }
 
+    painter.paintSpectrum (g, w, h, spectrumFrame());
+    pianoToggleBounds = painter.pianoToggleBounds;
+}
+
+void SpectrumComponent::updateColumns()
+{
+    SpectrumPainter::prepareColumns (spectrumFrame(), plotMapping(), columns);
+}
+
+SpectrumFrame SpectrumComponent::spectrumFrame() const
+{
     SpectrumFrame frame;
     frame.smoothedDb = &smoothedDb;
     frame.historyDb = &historyDb;
@@ -288,6 +308,6 @@ void SpectrumComponent::paint (juce::Graphics& g)
     frame.hoverX = hoverX;
     frame.reference = &reference;
     frame.showReferenceDiff = showReferenceDiff;
-    painter.paintSpectrum (g, w, h, frame);
-    pianoToggleBounds = painter.pianoToggleBounds;
+    frame.columns = &columns;
+    return frame;
 }

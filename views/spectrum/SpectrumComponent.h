@@ -76,6 +76,11 @@ private:
     void updateFactoryReference();
     void updateSpectrum();
     void updateSpectrogram();
+    // The painter's columns for the current size, data and reference (also after a reference change).
+    void updateColumns();
+
+    // What paint draws, pointing at this view's prepared data.
+    SpectrumFrame spectrumFrame() const;
 
     // Plot geometry of the current size (content area less the dB label strip).
     SpectrumPlotMapping plotMapping() const noexcept;
@@ -115,8 +120,9 @@ private:
     // --- spectrogram: analyser, sample buffers and the scrolling image --------------------------
     SpectrogramDisplay spectrogram;
 
-    // Cached card, grid and fills of the spectrum drawing.
+    // Cached card, grid and fills of the spectrum drawing, and the columns it draws through.
     SpectrumPainter painter;
+    SpectrumColumns columns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

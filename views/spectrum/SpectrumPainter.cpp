@@ -107,13 +107,12 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         drawGrid (g, plot, w, h, key.toggle);
     }
 
-    if (frame.bands <= 0)
-        buildCurveColumnsFor (plot, frame);
+    const auto& columns = columnsFor (frame, plot);
     if (frame.bands > 0)
     {
         drawBars (g, plot, frame, key, settled);
     }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (curveColumns, plot))
+    else if (frame.smoothedDb != nullptr && buildColumnPath (columns.curve, plot))
     {
         fillPath = path;
         fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
@@ -141,7 +140,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     }
 
     if (frame.historyOn)
-        drawHistory (g, plot, frame);
+        drawHistory (g, plot, columns);
 
     if (frame.pianoShown)
     {
@@ -150,7 +149,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     }
 
     if (frame.reference != nullptr && frame.reference->valid)
-        drawReference (g, plot, frame);
+        drawReference (g, plot, frame, columns);
 
     if (frame.hoverX >= 0.0f)
         drawHover (g, plot, frame);
@@ -388,14 +387,78 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMappi
     g.drawText (noteNameForFrequency (fn), box, juce::Justification::centred, true);
 }
 
-void SpectrumPainter::buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+bool SpectrumColumns::Key::operator== (const Key& o) const noexcept
 {
-    curveColumns.resize ((size_t) std::max (1, (int) plot.width));
-    if (frame.smoothedDb == nullptr)
-        std::fill (curveColumns.begin(), curveColumns.end(), columnEmpty);
-    else
-        buildCurveColumns (*frame.smoothedDb, frame.sampleRate / frame.fftSize, frame.currentTilt, plot, curveColumns,
-                           scratch);
+    return count == o.count && fMin == o.fMin && fMax == o.fMax && tilt == o.tilt && binHz == o.binHz && curve == o.curve
+           && history == o.history && reference == o.reference;
+}
+
+SpectrumColumns::Key SpectrumPainter::columnsKey (const SpectrumFrame& frame, const SpectrumPlotMapping& plot) noexcept
+{
+    SpectrumColumns::Key key;
+    key.count = std::max (1, (int) plot.width);
+    key.fMin = plot.fMin;
+    key.fMax = plot.fMax;
+    key.tilt = frame.currentTilt;
+    key.binHz = frame.sampleRate / frame.fftSize;
+    key.curve = frame.bands <= 0;
+    key.history = frame.historyOn && frame.historyDb != nullptr;
+    key.reference = frame.reference != nullptr && frame.reference->valid && frame.smoothedDb != nullptr;
+    return key;
+}
+
+void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const SpectrumPlotMapping& plot, SpectrumColumns& c)
+{
+    c.key = columnsKey (frame, plot);
+    const auto count = (size_t) c.key.count;
+    const double binHz = c.key.binHz;
+    if (c.key.curve)
+    {
+        c.curve.resize (count);
+        if (frame.smoothedDb == nullptr)
+            std::fill (c.curve.begin(), c.curve.end(), columnEmpty);
+        else
+            buildCurveColumns (*frame.smoothedDb, binHz, frame.currentTilt, plot, c.curve, c.scratch);
+    }
+
+    if (c.key.history)
+    {
+        // Over bars there is no live curve to stay above.
+        static const std::vector<float> noCurve;
+        c.history.resize (count);
+        buildHistoryColumns (*frame.historyDb, c.key.curve ? c.curve : noCurve, binHz, frame.currentTilt, plot,
+                             c.history, c.scratch);
+    }
+
+    // The reference is laid onto, and compared with, band levels of the slow power average: single bins
+    // of noise swing by +-15 dB from one to the next, and the curve's highest bin per column rides above
+    // the level per bin wherever a column holds many bins.
+    if (c.key.reference)
+    {
+        const std::vector<float>* power = frame.averagePower;
+        if (power == nullptr || power->size() != frame.smoothedDb->size())
+        {
+            // No average kept (a frame built without one): the smoothed levels stand in.
+            c.binPower.resize (frame.smoothedDb->size());
+            for (size_t j = 0; j < c.binPower.size(); ++j)
+                c.binPower[j] = std::pow (10.0f, (*frame.smoothedDb)[j] / 10.0f);
+            power = &c.binPower;
+        }
+        c.bandLevels.resize (count);
+        buildBandLevelColumns (*power, binHz, plot, c.bandLevels, c.scratch);
+        c.referenceOffset = referenceOffset (c.bandLevels, plot, *frame.reference);
+    }
+}
+
+// A resize between the view's update() and this paint leaves columns built for another width: they are
+// built again here (once per size, into the painter's own vectors) so that the picture stays exact.
+const SpectrumColumns& SpectrumPainter::columnsFor (const SpectrumFrame& frame, const SpectrumPlotMapping& plot)
+{
+    const auto key = columnsKey (frame, plot);
+    if (frame.columns != nullptr && frame.columns->key == key)
+        return *frame.columns;
+    prepareColumns (frame, plot, ownColumns);
+    return ownColumns;
 }
 
 bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot)
@@ -552,16 +615,9 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& pl
     }
 }
 
-void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumColumns& columns)
 {
-    if (frame.historyDb == nullptr)
-        return;
-    // Over bars there is no live curve to stay above.
-    static const std::vector<float> noCurve;
-    columns.resize ((size_t) std::max (1, (int) plot.width));
-    buildHistoryColumns (*frame.historyDb, frame.bands > 0 ? noCurve : curveColumns, frame.sampleRate / frame.fftSize,
-                         frame.currentTilt, plot, columns, scratch);
-    if (! buildColumnPath (columns, plot))
+    if (! columns.key.history || ! buildColumnPath (columns.history, plot))
         return;
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
     g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -595,27 +651,14 @@ float SpectrumPainter::referenceOffset (const std::vector<float>& columns, const
     return valid > 0 ? (float) (sum / valid) : 0.0f;
 }
 
-// The reference is laid onto, and compared with, band levels of the slow power average: single bins of
-// noise swing by +-15 dB from one to the next, and the curve's highest bin per column rides above the
-// level per bin wherever a column holds many bins.
-void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                                     const SpectrumColumns& columns)
 {
-    if (frame.smoothedDb == nullptr)
+    if (! columns.key.reference)
         return;
-    const int count = std::max (1, (int) plot.width);
+    const int count = columns.key.count;
     const auto& reference = *frame.reference;
-    const std::vector<float>* power = frame.averagePower;
-    if (power == nullptr || power->size() != frame.smoothedDb->size())
-    {
-        // No average kept (a frame built without one): the smoothed levels stand in.
-        binPower.resize (frame.smoothedDb->size());
-        for (size_t j = 0; j < binPower.size(); ++j)
-            binPower[j] = std::pow (10.0f, (*frame.smoothedDb)[j] / 10.0f);
-        power = &binPower;
-    }
-    columns.resize ((size_t) count);
-    buildBandLevelColumns (*power, frame.sampleRate / frame.fftSize, plot, columns, scratch);
-    const float offset = referenceOffset (columns, plot, reference);
+    const float offset = columns.referenceOffset;
 
     auto strokeThrough = [&] (auto yOf, juce::Colour colour)
     {
@@ -666,7 +709,7 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
     strokeThrough (
         [&] (int x)
         {
-            const float d = referenceDifference (columns, x, plot, reference, offset);
+            const float d = referenceDifference (columns.bandLevels, x, plot, reference, offset);
             return std::isnan (d) ? d : mid - juce::jlimit (-24.0f, 24.0f, d) * scale;
         },
         CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));

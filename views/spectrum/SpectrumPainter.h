@@ -9,6 +9,31 @@
 #include "views/spectrum/ReferenceCurve.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
 
+// The analysis columns of one frame, one value per pixel column of the plot: built by the view's update()
+// (SpectrumPainter::prepareColumns) so that paint only reads them. The vectors keep their capacity and
+// reallocate only when the plot width changes.
+struct SpectrumColumns
+{
+    // What the columns were built for; a paint whose plot or frame differs (a resize since the last
+    // update) builds its own.
+    struct Key
+    {
+        int count = -1; // -1: nothing built
+        float fMin = 0, fMax = 0, tilt = 0;
+        double binHz = 0;
+        bool curve = false, history = false, reference = false;
+        bool operator== (const Key& o) const noexcept;
+    };
+    Key key;
+
+    std::vector<float> curve;      // the live curve (untouched in bars mode)
+    std::vector<float> history;    // the history line, when shown
+    std::vector<float> bandLevels; // band levels of the slow power average (untilted), when a reference is shown
+    float referenceOffset = 0.0f;  // shift that lays the reference onto bandLevels
+
+    std::vector<float> scratch, binPower;
+};
+
 // What one spectrum paint draws: prepared by the view's update(), only read here.
 struct SpectrumFrame
 {
@@ -31,6 +56,10 @@ struct SpectrumFrame
 
     const ReferenceCurve* reference = nullptr; // drawn when valid
     bool showReferenceDiff = false;
+
+    // Built by prepareColumns for this frame and plot; when missing or built for another plot the
+    // painter builds them itself.
+    const SpectrumColumns* columns = nullptr;
 };
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
@@ -45,6 +74,11 @@ public:
     static juce::Rectangle<float> plotArea (int width, int height) noexcept;
 
     void paintSpectrum (juce::Graphics& g, int width, int height, const SpectrumFrame& frame);
+
+    // The columns paintSpectrum draws for this frame and plot (frame.columns is ignored). Allocates
+    // only when the plot width changes.
+    static void prepareColumns (const SpectrumFrame& frame, const SpectrumPlotMapping& plot, SpectrumColumns& columns);
+    static SpectrumColumns::Key columnsKey (const SpectrumFrame& frame, const SpectrumPlotMapping& plot) noexcept;
 
     // The card alone, for the spectrogram mode (cached like the spectrum's card).
     void paintCard (juce::Graphics& g, int width, int height, const juce::String& title);
@@ -102,20 +136,21 @@ private:
     static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
     static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
     void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    // frame.columns when they were built for this plot, else the painter's own, built now.
+    const SpectrumColumns& columnsFor (const SpectrumFrame& frame, const SpectrumPlotMapping& plot);
     void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
                    bool settled);
     void renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
     // Horizontal extent of bar b of n, gap included.
     static juce::Range<float> barSpan (const SpectrumPlotMapping& plot, int band, int numBands) noexcept;
-    void drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumColumns& columns);
     static void drawHoveredKey (juce::Graphics& g, const SpectrumPlotMapping& plot, float hoverX);
-    void drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawReference (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                        const SpectrumColumns& columns);
     static void drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
 
-    // The live curve's columns of this paint into curveColumns (the history line and the reference use them too).
-    void buildCurveColumnsFor (const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     // A path through the drawn columns (one per pixel from x0); false when no column is drawn.
     bool buildColumnPath (const std::vector<float>& columns, const SpectrumPlotMapping& plot);
 
@@ -129,7 +164,7 @@ private:
     juce::Image fillLayer;
     LayerKey cardKey, panelKey, fillKey, previousKey;
 
-    std::vector<float> curveColumns, columns, scratch, binPower;
+    SpectrumColumns ownColumns; // used when a paint comes with no columns for its plot
     std::vector<juce::Rectangle<float>> bars;
     juce::Path path, fillPath;
 };
