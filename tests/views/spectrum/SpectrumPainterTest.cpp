@@ -56,7 +56,23 @@ protected:
         return renderWith (direct);
     }
 
+    // The columns of the frame as the view's update() prepares them, for a plot width plotW.
+    void prepareColumns (float plotW = fullRange.width)
+    {
+        auto plot = SpectrumPainter::plotArea (viewW, viewH);
+        SpectrumPainter::prepareColumns (frame, { plot.getX(), plot.getY(), plotW, plot.getHeight(), frame.fMin, frame.fMax,
+                                                  frame.displayBottom },
+                                         columns);
+        frame.columns = &columns;
+    }
+
     juce::Image renderWith (SpectrumPainter& p)
+    {
+        prepareColumns();
+        return paintWith (p);
+    }
+
+    juce::Image paintWith (SpectrumPainter& p)
     {
         juce::Image img (juce::Image::ARGB, viewW, viewH, true);
         juce::Graphics g (img);
@@ -66,6 +82,7 @@ protected:
     }
 
     std::vector<float> levels, history;
+    SpectrumColumns columns;
     SpectrumFrame frame;
     SpectrumPainter painter;
 };
@@ -267,6 +284,53 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
                              << " vs " << img.getPixelAt (worstX, worstY).toDisplayString (true) << " above "
                              << cached.getPixelAt (worstX, worstY - 1).toDisplayString (true) << " vs "
                              << img.getPixelAt (worstX, worstY - 1).toDisplayString (true);
+    }
+}
+
+// Columns built for another plot width (a resize since the view's last update) or none at all: the
+// painter builds its own, and the picture is the one of columns prepared for this size.
+TEST_P (SpectrumPainterTest, ColumnsForAnotherWidthOrNoneGiveThePreparedPicture)
+{
+    for (int j = 1; j < 4096; ++j)
+    {
+        levels[(size_t) j] = -45.0f - 8.0f * std::sin ((float) j * 0.013f);
+        history[(size_t) j] = levels[(size_t) j] + 6.0f * std::sin ((float) j * 0.002f);
+    }
+    ReferenceCurve pink;
+    pink.setFactory (ReferenceCurve::pink);
+    struct Case
+    {
+        const char* name;
+        int bands;
+        bool history, reference;
+    };
+    for (const auto& c : { Case { "curve", 0, false, false }, Case { "curve and history", 0, true, false },
+                           Case { "bars and history", 96, true, false }, Case { "reference and difference", 0, false, true } })
+    {
+        SCOPED_TRACE (c.name);
+        frame.bands = c.bands;
+        frame.historyOn = c.history;
+        frame.reference = c.reference ? &pink : nullptr;
+        frame.showReferenceDiff = c.reference;
+        render(); // the layers settle
+        const auto prepared = render();
+
+        for (const bool none : { false, true })
+        {
+            SCOPED_TRACE (none ? "no columns" : "columns for another width");
+            prepareColumns (fullRange.width - 120.0f);
+            if (none)
+                frame.columns = nullptr;
+            const auto img = paintWith (painter);
+            int worst = 0, worstX = 0, worstY = 0;
+            for (int y = 0; y < viewH; ++y)
+                for (int x = 0; x < viewW; ++x)
+                    if (const int d = distance (prepared.getPixelAt (x, y), img.getPixelAt (x, y)); d > worst)
+                        worst = d, worstX = x, worstY = y;
+            EXPECT_EQ (worst, 0) << "at " << worstX << "," << worstY;
+        }
+        // The columns the paint read were not rewritten.
+        EXPECT_EQ (columns.key.count, (int) fullRange.width - 120);
     }
 }
 
