@@ -6,9 +6,9 @@
 #include "engine/OrvantAudioProcessor.h"
 #include "views/spectrum/SpectrumComponent.h"
 
-// The spectrum view's per-frame update at the default (16384) and largest (32768) FFT size, the bare
-// transform on both FFT engines, and the analysis of a dropped 6000-block WAV (the message thread is
-// blocked for that long). "allocs" of a steady-state update must stay 0.
+// The spectrum view's per-frame update (transform, smoothing and the plot's columns) at the default (16384)
+// and largest (32768) FFT size, the bare transform on both FFT engines, and the analysis of a dropped
+// 6000-block WAV (the message thread is blocked for that long). "allocs" of a steady-state update must stay 0.
 
 // --- the framework's fallback FFT, beside the FFTW engine the build links ----------------------------
 // JUCE's own FFT source compiled a second time in a namespace of its own with FFTW switched off, so
