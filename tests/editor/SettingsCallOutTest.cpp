@@ -54,8 +54,6 @@ TEST_F (SettingsCallOutTheme, OpenCallOutTakesUpEveryThemeStep)
     ASSERT_NE (page, nullptr);
     auto* themeBox = findChoiceRow (*page, "Theme");
     ASSERT_NE (themeBox, nullptr);
-    auto* themeText = textLabelOf (*themeBox);
-    ASSERT_NE (themeText, nullptr);
     auto* themeLabel = rowLabel (*page, "Theme");
     ASSERT_NE (themeLabel, nullptr);
     const auto before = CurrentTheme::text;
@@ -68,6 +66,8 @@ TEST_F (SettingsCallOutTheme, OpenCallOutTakesUpEveryThemeStep)
     ASSERT_NE (CurrentTheme::text, before);
 
     EXPECT_EQ (themeLabel->findColour (juce::Label::textColourId), CurrentTheme::text);
+    auto* themeText = textLabelOf (*themeBox); // the combo makes its text label anew on each change
+    ASSERT_NE (themeText, nullptr);
     EXPECT_EQ (themeText->findColour (juce::Label::textColourId), CurrentTheme::text) << "the choice's own text";
     EXPECT_EQ (shown->getTabButton (4)->findColour (juce::TextButton::buttonOnColourId), CurrentTheme::accent);
 
