@@ -60,6 +60,7 @@ void OrvantAudioProcessorEditor::frameTick()
         fadeProgress = juce::jmin (fadeProgress + fadeStep, 1.0f);
         CurrentTheme::apply (blend (fadeFrom, getThemePalette (index), fadeProgress));
         lookAndFeel.applyThemeColours();
+        followThemeInCallOuts();
         updateLogo();
         repaint();
     }

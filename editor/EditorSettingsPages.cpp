@@ -28,6 +28,13 @@ juce::CallOutBox& OrvantAudioProcessorEditor::launchCallOut (std::unique_ptr<juc
     return box;
 }
 
+void OrvantAudioProcessorEditor::followThemeInCallOuts()
+{
+    for (auto* box : { settingsCallOut.getComponent(), colourCallOut.getComponent() })
+        if (box != nullptr)
+            box->sendLookAndFeelChange();
+}
+
 std::unique_ptr<SettingsTabs> OrvantAudioProcessorEditor::createSettingsTabs()
 {
     std::vector<SettingsTabs::PageFactory> factories {
@@ -37,8 +44,12 @@ std::unique_ptr<SettingsTabs> OrvantAudioProcessorEditor::createSettingsTabs()
         [this] { return createLevelsPage(); },
         [this] { return createMainPage(); },
     };
-    return std::make_unique<SettingsTabs> (juce::StringArray { "SPEC", "SCOPE", "GONIO", "LEVELS", "MAIN" },
-                                           std::move (factories));
+    auto tabs = std::make_unique<SettingsTabs> (juce::StringArray { "SPEC", "SCOPE", "GONIO", "LEVELS", "MAIN" },
+                                                std::move (factories));
+    // A call-out re-places itself whenever its content changes size: sized once for the tallest page,
+    // the box stays where it opened and the tab row stays under the pointer from tab to tab.
+    tabs->reserveRoomForEveryPage();
+    return tabs;
 }
 
 void OrvantAudioProcessorEditor::showSettings()

@@ -85,6 +85,9 @@ public:
     void syncSystemButton();
     // A call-out at the gear, a window of its own drawn with this editor's look-and-feel.
     juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content);
+    // Open call-outs are windows of their own that the editor's repaint does not reach: each theme
+    // step re-sends them the look-and-feel (widgets re-read its colours) and repaints them.
+    void followThemeInCallOuts();
     // Hands every pop-up window still drawn with this editor's look-and-feel back to the process
     // default; for the destructor, before the look-and-feel goes.
     void releasePopupLookAndFeel();

@@ -26,8 +26,8 @@ SettingsPanel::Row& SettingsPanel::addRow (const juce::String& labelText)
 {
     auto* row = rows.add (new Row());
     row->label = std::make_unique<juce::Label> (juce::String(), labelText);
-    row->label->setColour (juce::Label::textColourId, CurrentTheme::text);
     row->label->setFont (viewFont (12.5f));
+    applyLabelColour (*row);
     addAndMakeVisible (*row->label);
     return *row;
 }
@@ -85,9 +85,20 @@ SettingsPanel& SettingsPanel::addSection (const juce::String& title)
     auto& row = addRow (title.toUpperCase());
     row.isSection = true;
     row.height = sectionHeight;
-    row.label->setColour (juce::Label::textColourId, CurrentTheme::dim);
     row.label->setFont (viewFont (10.5f, true));
+    applyLabelColour (row);
     return *this;
+}
+
+void SettingsPanel::applyLabelColour (Row& row)
+{
+    row.label->setColour (juce::Label::textColourId, row.isSection ? CurrentTheme::dim : CurrentTheme::text);
+}
+
+void SettingsPanel::lookAndFeelChanged()
+{
+    for (auto* row : rows)
+        applyLabelColour (*row);
 }
 
 SettingsPanel& SettingsPanel::finishLayout()

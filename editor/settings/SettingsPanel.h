@@ -8,7 +8,7 @@
 
 // One settings page: labelled rows in a fixed two-column grid 272 px wide, each bound to a parameter
 // or carrying a button. Built as one chain of builder calls ending in finishLayout(). Label colours are
-// taken when a row is built. The attachments are destroyed before the rows, so none ever outlives the
+// taken when a row is built and again on a look-and-feel change (a theme step). The attachments are destroyed before the rows, so none ever outlives the
 // control it binds.
 class SettingsPanel : public juce::Component
 {
@@ -37,10 +37,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     static constexpr int pageWidth = 272;
 
 private:
+    static void applyLabelColour (Row& row);
+
     juce::AudioProcessorValueTreeState& apvts;
     juce::OwnedArray<Row> rows;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;

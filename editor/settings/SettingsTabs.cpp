@@ -54,8 +54,25 @@ void SettingsTabs::selectTab (int index)
     next.reset();
 
     addAndMakeVisible (*page);
-    setSize (juce::jmax (minimumWidth, page->getWidth()), page->getHeight() + tabBarHeight);
+    fitToPage();
+}
+
+void SettingsTabs::fitToPage()
+{
+    const int w = page != nullptr ? page->getWidth() : 0, h = page != nullptr ? page->getHeight() : 0;
+    setSize (juce::jmax (minimumWidth, reservedPageSize.x, w), juce::jmax (reservedPageSize.y, h) + tabBarHeight);
     resized();
+}
+
+void SettingsTabs::reserveRoomForEveryPage()
+{
+    for (auto& factory : factories)
+        if (factory != nullptr)
+            if (const auto measured = factory())
+                reservedPageSize = { juce::jmax (reservedPageSize.x, measured->getWidth()),
+                                     juce::jmax (reservedPageSize.y, measured->getHeight()) };
+    if (page != nullptr)
+        fitToPage();
 }
 
 void SettingsTabs::tearDown()

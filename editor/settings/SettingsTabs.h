@@ -16,8 +16,13 @@ public:
     SettingsTabs (const juce::StringArray& names, std::vector<PageFactory> pageFactories);
     ~SettingsTabs() override;
 
-    // Clamps index to the tabs, shows that tab's page freshly built and resizes to it.
+    // Clamps index to the tabs, shows that tab's page freshly built and resizes to it (or to the room
+    // reserved for every page, when that is larger).
     void selectTab (int index);
+
+    // Builds every page once to measure it and from then on keeps the size that holds the largest:
+    // a call-out around these tabs is placed once and stays put, its tab row where the user clicks.
+    void reserveRoomForEveryPage();
     int getCurrentTab() const noexcept { return current; }
     SettingsPanel* getPage() const noexcept { return page.get(); }
     juce::TextButton* getTabButton (int index) const noexcept { return tabs[index]; }
@@ -31,8 +36,11 @@ public:
     void resized() override;
 
 private:
+    void fitToPage();
+
     juce::OwnedArray<juce::TextButton> tabs;
     std::vector<PageFactory> factories;
     std::unique_ptr<SettingsPanel> page;
     int current = 0;
+    juce::Point<int> reservedPageSize;
 };

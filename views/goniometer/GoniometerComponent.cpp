@@ -276,6 +276,8 @@ void GoniometerComponent::drawCorrelationScale (juce::Graphics& g, juce::Rectang
     g.setColour (CurrentTheme::background.brighter (0.07f));
     g.fillRoundedRectangle (bar.trackX, bar.centreY - 2.5f, bar.trackW, 5.0f, 2.5f);
 
+    if (! bar.hasLabels)
+        return;
     g.setColour (CurrentTheme::dim);
     g.setFont (viewFont (10.0f));
     g.drawText ("-1", bar.minusLabel, juce::Justification::centredRight);
@@ -300,7 +302,8 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     }
 
     g.setColour (CurrentTheme::track);
-    g.fillRect (bar.centreX - 0.75f, cy - 5.5f, 1.5f, 11.0f);
+    if (bar.hasTrack)
+        g.fillRect (bar.centreX - 0.75f, cy - 5.5f, 1.5f, 11.0f);
 
     g.setColour (k.withAlpha ((juce::uint8) 0x4c));
     g.fillEllipse (bar.glowBox());

@@ -69,6 +69,26 @@ CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float 
     const float h0 = std::max (h, 0.0f);
     g.minusLabel = { g.trackX - labelGap - labelW, y, labelW, h0 };
     g.plusLabel = { g.trackX + g.trackW + labelGap, y, labelW, h0 };
+    if (w >= CorrelationBarGeometry::minLabelledWidth)
+        return g;
+
+    // Too narrow for the labels beside the readout (a small goniometer in the compact strip): the
+    // readout keeps its text width at the right, the track and marker take what is left, and without
+    // room for the marker only the readout stays.
+    constexpr float edge = 2.0f, gapToText = 4.0f;
+    g.hasLabels = false;
+    g.minusLabel = g.plusLabel = {};
+    g.valueBoxW = std::min (w, CorrelationBarGeometry::valueTextWidth);
+    g.trackX = x + edge;
+    g.trackW = std::max (w - g.valueBoxW - gapToText - edge, 0.0f);
+    g.centreX = g.trackX + g.trackW / 2.0f;
+    g.hasTrack = g.trackW >= CorrelationBarGeometry::minTrackWidth;
+    g.glowSize = g.hasTrack ? std::min (13.0f, g.trackW) : 0.0f;
+    g.dotSize = std::min (7.0f, g.glowSize);
+    // No labels to keep clear of: the dot ends 1 px inside the track's end, as on a wide bar.
+    g.valueX = g.centreX + g.v * std::max (g.trackW / 2.0f - g.dotSize / 2.0f - 1.0f, 0.0f);
+    if (! g.hasTrack)
+        g.trackW = 0.0f;
     return g;
 }
 

@@ -55,9 +55,16 @@ inline bool isClipped (float l, float r) noexcept { return std::abs (l) > 0.999f
 float trailFadeFactor (float persistence) noexcept;
 
 // Horizontal positions of the correlation bar for a value v (clamped to -1..1). The marker travels
-// only so far that its glow stays 1 px clear of the "-1" and "+1" labels at the track's ends.
+// only so far that its glow stays 1 px clear of the "-1" and "+1" labels at the track's ends. A bar
+// narrower than minLabelledWidth drops the labels; one with no room for the marker beside the
+// readout drops the track and marker too.
 struct CorrelationBarGeometry
 {
+    static constexpr float minLabelledWidth = 96.0f; // labels, a track of 0 and the 56-px value box
+    static constexpr float valueTextWidth = 40.0f;   // "+0.00" in the 12.5-px monospaced font, with slack
+    static constexpr float minTrackWidth = 7.0f;     // the marker's dot
+
+    bool hasLabels = true, hasTrack = true;
     float valueBoxW;  // text box at the right
     float trackX, trackW;
     float centreY;

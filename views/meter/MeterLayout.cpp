@@ -55,15 +55,25 @@ MeterLayout MeterLayout::compute (float width, float height) noexcept
         m.dial = { margin, titleBand, m.innerW, 0.0f };
     }
 
+    // A short meter (the compact strip at its lowest) gives up its least-read rows, DYN first, then
+    // RMS, rather than squeezing the bars to nothing under their markers and labels.
+    const float fixedBelow = (m.hasLoudness ? loudnessHeight : 0.0f) + labelGap + labelRowHeight;
+    float dynH = 16.0f, rmsH = 16.0f;
+    const auto barSpace = [&] { return left - (15.0f + 18.0f + rmsH + dynH) - fixedBelow; };
+    if (barSpace() < minBarHeight)
+        dynH = 0.0f;
+    if (barSpace() < minBarHeight)
+        rmsH = 0.0f;
+
     m.lampRow = takeTop (m.midX, m.midW, top, left, 15.0f);
     m.peakRow = takeTop (m.midX, m.midW, top, left, 18.0f);
-    m.rmsRow = takeTop (m.midX, m.midW, top, left, 16.0f);
-    m.dynRow = takeTop (m.midX, m.midW, top, left, 16.0f);
+    m.rmsRow = takeTop (m.midX, m.midW, top, left, rmsH);
+    m.dynRow = takeTop (m.midX, m.midW, top, left, dynH);
 
     m.loudnessPanel = m.hasLoudness ? takeBottom (m.midX, m.midW, top, left, loudnessHeight)
                                     : juce::Rectangle<float> (m.midX, top + left, m.midW, 0.0f);
-    takeBottom (m.midX, m.midW, top, left, 4.0f);
-    m.labelRow = takeBottom (m.midX, m.midW, top, left, 16.0f);
+    takeBottom (m.midX, m.midW, top, left, labelGap);
+    m.labelRow = takeBottom (m.midX, m.midW, top, left, labelRowHeight);
     m.barArea = { m.midX, top, m.midW, left };
 
     m.labelColumn = { margin, titleBand, labelW, m.contentH };

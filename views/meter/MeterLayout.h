@@ -4,7 +4,8 @@
 
 // Geometry of the level meter for a component of W x H px (floats throughout). The content area
 // starts at (8, 30) inside the card; its sections are taken from the top (dial, lamp, PK, RMS and
-// DYN rows) and from the bottom (loudness panel, gap, label row); the bars get the rest.
+// DYN rows) and from the bottom (loudness panel, gap, label row); the bars get the rest. A row left
+// out for a short meter has height 0.
 struct MeterLayout
 {
     static constexpr float dialHeight = 98.0f, dialGap = 6.0f;
@@ -12,6 +13,9 @@ struct MeterLayout
     // The loudness panel's title row and each of its M, S and I rows.
     static constexpr float loudnessHeaderHeight = 17.0f, loudnessRowHeight = 23.0f;
     static constexpr float vuMinContent = 420.0f, loudnessMinContent = 480.0f;
+    static constexpr float labelRowHeight = 16.0f, labelGap = 4.0f;
+    // Below this the DYN row, then the RMS row, are left out (height 0) to give the bars room.
+    static constexpr float minBarHeight = 20.0f;
 
     float innerW = 0, contentH = 0;
     bool hasVu = false, hasLoudness = false;

@@ -283,9 +283,14 @@ void MeterPainter::drawRowTitles (juce::Graphics& g) const
     const float x = layout.labelColumn.getX(), w = layout.labelColumn.getWidth();
     g.setColour (CurrentTheme::dim);
     g.setFont (viewFont (12.5f, true));
-    text (g, "PK", { x, layout.peakRow.getY(), w, 18.0f }, juce::Justification::centredLeft);
-    text (g, "RMS", { x, layout.rmsRow.getY(), w, 16.0f }, juce::Justification::centredLeft);
-    text (g, "DYN", { x, layout.dynRow.getY(), w, 16.0f }, juce::Justification::centredLeft);
+    const auto title = [&] (const char* s, juce::Rectangle<float> row)
+    {
+        if (row.getHeight() > 0.0f) // a row left out of a short meter
+            text (g, s, { x, row.getY(), w, row.getHeight() }, juce::Justification::centredLeft);
+    };
+    title ("PK", layout.peakRow);
+    title ("RMS", layout.rmsRow);
+    title ("DYN", layout.dynRow);
 }
 
 void MeterPainter::drawBarTrack (juce::Graphics& g, juce::Rectangle<float> bar) const
@@ -523,5 +528,7 @@ void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) co
 void MeterPainter::readout (juce::Graphics& g, const juce::Font& font, const MeterReadout& r, juce::Rectangle<float> cell,
                             juce::Justification j) const
 {
+    if (cell.getHeight() <= 0.0f) // a row left out of a short meter
+        return;
     textCache.draw (g, font, r.text, meterInkColour (r.ink), cell, j);
 }

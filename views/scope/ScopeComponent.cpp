@@ -144,16 +144,19 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
 
     if (w != imageWidth || h != imageHeight)
     {
+        // A re-layout keeps the time scale, so the new image is drawn at once from the ring's newest
+        // window instead of starting blank and taking the whole window to fill again.
         image = juce::Image (juce::Image::RGB, w, h, false);
-        image.clear (image.getBounds(), CurrentTheme::background);
         imageWidth = w;
         imageHeight = h;
         writeColumn = 0;
         pendingSamples = 0.0;
         lowPass200 = lowPass2000 = 0.0f;
         lowEnvelope = midEnvelope = highEnvelope = 0.0f;
+        peakHold = {};
         peakHistory.assign ((size_t) w, Vec3 {});
         lastWritePos = ring.getWritePos();
+        refillImage (channelMode, a200, a2000);
         return;
     }
 
@@ -176,60 +179,99 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
     const int total = (int) std::min<int64_t> ((int64_t) nc * s, bufferSamples);
     ring.readLatest (leftSamples.data(), rightSamples.data(), total, (int) pendingSamples);
 
-    const float centre = (float) h * 0.5f;
-    const float scale = (float) h * 0.46f;
-    const float release = envelopeRelease (antiFlicker);
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
+    ColumnWriter writer (image, channelMode, a200, a2000, envelopeRelease (antiFlicker));
     int index = 0;
     for (int c = 0; c < nc; ++c)
     {
-        float maximum = -1.0e9f, minimum = 1.0e9f;
-        Vec3 peak;
-        for (const int end = std::min (index + s, total); index < end; ++index)
-        {
-            const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], channelMode);
-            const auto bands = splitStep (x, lowPass200, lowPass2000, a200, a2000);
-            const float shown = focusSignal (x, bands, focusBand);
-            lowEnvelope = envelopeStep (lowEnvelope, std::abs (bands.low), envelopeAttack, release);
-            midEnvelope = envelopeStep (midEnvelope, std::abs (bands.mid), envelopeAttack, release);
-            highEnvelope = envelopeStep (highEnvelope, std::abs (bands.high), envelopeAttack, release);
-            maximum = std::max (maximum, shown);
-            minimum = std::min (minimum, shown);
-            peak.low = std::max (peak.low, lowEnvelope);
-            peak.mid = std::max (peak.mid, midEnvelope);
-            peak.high = std::max (peak.high, highEnvelope);
-        }
-        if (maximum < minimum)
-            maximum = minimum = 0.0f;
-
-        const auto shownPeak = maskBands ({ peak.low, peak.mid, peak.high }, focusBand);
-        const auto colour = segmentColour (shownPeak.low, shownPeak.mid, shownPeak.high);
-
-        // The history keeps all three bands whatever the focus.
-        peakHold.low = std::max (peakHold.low * 0.9f, peak.low);
-        peakHold.mid = std::max (peakHold.mid * 0.9f, peak.mid);
-        peakHold.high = std::max (peakHold.high * 0.9f, peak.high);
-        peakHistory[(size_t) writeColumn] = peakHold;
-
-        float top, bottom;
-        if (mirror)
-        {
-            top = std::max (std::abs (maximum), std::abs (minimum));
-            bottom = -top;
-        }
-        else
-        {
-            top = std::max (maximum, 0.0f);
-            bottom = std::min (minimum, 0.0f);
-        }
-        const float y0 = centre - juce::jlimit (-1.0f, 1.0f, top) * scale;
-        const float y1 = centre - juce::jlimit (-1.0f, 1.0f, bottom) * scale;
-        writeColumnPixels (data, y0, y1, colour);
-
-        writeColumn = (writeColumn + 1) % imageWidth;
+        const int end = std::min (index + s, total);
+        drawColumn (writer, index, end);
+        index = end;
     }
     columnsDrawnLastFrame = nc;
+}
+
+void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
+{
+    // The whole width at f samples per column, ending at the newest sample. Column c takes the
+    // samples from floor(c f) to floor((c + 1) f) of the copy, so the columns cover the window exactly.
+    const double f = samplesPerColumn (windowSamples, imageWidth);
+    const int total = (int) std::min<int64_t> ((int64_t) std::ceil ((double) imageWidth * f),
+                                               std::min (bufferSamples, processor.analysisRing.capacity));
+    if (total <= 0)
+    {
+        image.clear (image.getBounds(), CurrentTheme::background);
+        return;
+    }
+    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), total, 0);
+
+    ColumnWriter writer (image, channelMode, a200, a2000, envelopeRelease (antiFlicker));
+    const double offset = (double) total - (double) imageWidth * f; // 0..1: the copy's extra sample
+    for (int c = 0; c < imageWidth; ++c)
+    {
+        const int from = juce::jlimit (0, total, (int) std::floor (offset + c * f));
+        const int to = juce::jlimit (from, total, (int) std::floor (offset + (c + 1) * f));
+        drawColumn (writer, from, to);
+    }
+    columnsDrawnLastFrame = imageWidth;
+}
+
+ScopeComponent::ColumnWriter::ColumnWriter (juce::Image& image, int mode, float a200In, float a2000In, float releaseIn)
+    : data (image, juce::Image::BitmapData::writeOnly),
+      channelMode (mode),
+      a200 (a200In),
+      a2000 (a2000In),
+      release (releaseIn),
+      centre ((float) image.getHeight() * 0.5f),
+      scale ((float) image.getHeight() * 0.46f)
+{
+}
+
+void ScopeComponent::drawColumn (ColumnWriter& writer, int from, int to)
+{
+    float maximum = -1.0e9f, minimum = 1.0e9f;
+    Vec3 peak;
+    for (int index = from; index < to; ++index)
+    {
+        const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], writer.channelMode);
+        const auto bands = splitStep (x, lowPass200, lowPass2000, writer.a200, writer.a2000);
+        const float shown = focusSignal (x, bands, focusBand);
+        lowEnvelope = envelopeStep (lowEnvelope, std::abs (bands.low), envelopeAttack, writer.release);
+        midEnvelope = envelopeStep (midEnvelope, std::abs (bands.mid), envelopeAttack, writer.release);
+        highEnvelope = envelopeStep (highEnvelope, std::abs (bands.high), envelopeAttack, writer.release);
+        maximum = std::max (maximum, shown);
+        minimum = std::min (minimum, shown);
+        peak.low = std::max (peak.low, lowEnvelope);
+        peak.mid = std::max (peak.mid, midEnvelope);
+        peak.high = std::max (peak.high, highEnvelope);
+    }
+    if (maximum < minimum)
+        maximum = minimum = 0.0f;
+
+    const auto shownPeak = maskBands ({ peak.low, peak.mid, peak.high }, focusBand);
+    const auto colour = segmentColour (shownPeak.low, shownPeak.mid, shownPeak.high);
+
+    // The history keeps all three bands whatever the focus.
+    peakHold.low = std::max (peakHold.low * 0.9f, peak.low);
+    peakHold.mid = std::max (peakHold.mid * 0.9f, peak.mid);
+    peakHold.high = std::max (peakHold.high * 0.9f, peak.high);
+    peakHistory[(size_t) writeColumn] = peakHold;
+
+    float top, bottom;
+    if (mirror)
+    {
+        top = std::max (std::abs (maximum), std::abs (minimum));
+        bottom = -top;
+    }
+    else
+    {
+        top = std::max (maximum, 0.0f);
+        bottom = std::min (minimum, 0.0f);
+    }
+    const float y0 = writer.centre - juce::jlimit (-1.0f, 1.0f, top) * writer.scale;
+    const float y1 = writer.centre - juce::jlimit (-1.0f, 1.0f, bottom) * writer.scale;
+    writeColumnPixels (writer.data, y0, y1, colour);
+
+    writeColumn = (writeColumn + 1) % imageWidth;
 }
 
 void ScopeComponent::writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour)

@@ -15,7 +15,8 @@
 // Each frame update() picks one of two pictures. Triggered mode (short windows) copies the newest
 // window plus 2048 samples, starts at the first rising crossing among the oldest 2048 and draws one
 // coloured segment per sample step. Free-scroll mode (long windows or "scopeFree") consumes only the
-// samples written since the previous frame and turns them into new columns of a scrolling image.
+// samples written since the previous frame and turns them into new columns of a scrolling image; at a
+// new image size the whole image is drawn again from the ring, so a re-layout keeps the trace.
 // Message thread only; the audio or capture thread only fills the ring.
 class ScopeComponent : public juce::Component
 {
@@ -56,6 +57,19 @@ private:
     void readParameters();
     void renderTriggered (int channelMode, float a200, float a2000);
     void renderImageColumns (int channelMode, float a200, float a2000);
+    // A new image size: every column drawn again from the ring's newest samples.
+    void refillImage (int channelMode, float a200, float a2000);
+
+    // What drawing one frame's columns into the image needs besides the samples.
+    struct ColumnWriter
+    {
+        ColumnWriter (juce::Image& image, int channelMode, float a200, float a2000, float release);
+        juce::Image::BitmapData data;
+        int channelMode;
+        float a200, a2000, release, centre, scale;
+    };
+    // One column at writeColumn from the copied samples [from, to); advances writeColumn.
+    void drawColumn (ColumnWriter& writer, int from, int to);
     void writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour);
     juce::Colour segmentColour (float low, float mid, float high) const noexcept;
 

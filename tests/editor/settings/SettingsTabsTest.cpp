@@ -134,6 +134,34 @@ TEST_F (TabsFixture, EveryClickBuildsThePageAnewBeforeDroppingTheOld)
     EXPECT_EQ (tabs.getNumChildComponents(), 5 + 1);
 }
 
+TEST_F (TabsFixture, RoomReservedForEveryPageKeepsTheSizeAndTabRowFromTabToTab)
+{
+    SettingsTabs tabs (names (5), factories (5));
+    tabs.reserveRoomForEveryPage();
+    EXPECT_EQ (builtTabs, (std::vector<int> { 0, 0, 1, 2, 3, 4 })) << "each page built once to measure it";
+    EXPECT_EQ (livePages, 1) << "the measured pages are gone";
+    EXPECT_EQ (tabs.getCurrentTab(), 0);
+
+    const auto size = tabs.getBounds();
+    EXPECT_EQ (size.getHeight(), pageHeight (4) + 38) << "the tallest page";
+    EXPECT_EQ (size.getWidth(), 320);
+    std::vector<juce::Rectangle<int>> row;
+    for (int i = 0; i < 5; ++i)
+        row.push_back (tabs.getTabButton (i)->getBounds());
+
+    for (int tab : { 3, 1, 4, 0, 2 })
+    {
+        SCOPED_TRACE (tab);
+        settingscheck::click (*tabs.getTabButton (tab));
+        EXPECT_EQ (tabs.getCurrentTab(), tab);
+        EXPECT_EQ (tabs.getBounds(), size);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (tabs.getTabButton (i)->getBounds(), row[(size_t) i]);
+        EXPECT_EQ (tabs.getPage()->getY(), 38) << "every page starts under the tab row";
+        EXPECT_EQ (tabs.getPage()->getHeight(), pageHeight (tab));
+    }
+}
+
 TEST_F (TabsFixture, WidthFollowsAWidePageAndCentresANarrowOne)
 {
     auto f = factories (2);

@@ -243,10 +243,19 @@ TEST (GoniometerGeometry, CorrelationGlowNeverCoversTheEndLabels)
             SCOPED_TRACE ("bar width " + std::to_string (w) + " correlation " + std::to_string (v));
             const auto g = correlationBarGeometry (8.0f, 221.0f, w, 24.0f, v);
             const auto glow = g.glowBox();
+            EXPECT_EQ (g.hasLabels, w >= CorrelationBarGeometry::minLabelledWidth) << "a narrow bar has no labels";
+            if (! g.hasLabels)
+            {
+                EXPECT_GE (glow.getX(), 8.0f);
+                EXPECT_LE (glow.getRight(), 8.0f + w - g.valueBoxW) << "clear of the readout";
+            }
             EXPECT_FALSE (glow.intersects (g.minusLabel));
             EXPECT_FALSE (glow.intersects (g.plusLabel));
-            EXPECT_GE (glow.getX(), g.minusLabel.getRight() + 1.0f - 1.0e-4f) << "1 px clear";
-            EXPECT_LE (glow.getRight(), g.plusLabel.getX() - 1.0f + 1.0e-4f) << "1 px clear";
+            if (g.hasLabels)
+            {
+                EXPECT_GE (glow.getX(), g.minusLabel.getRight() + 1.0f - 1.0e-4f) << "1 px clear";
+                EXPECT_LE (glow.getRight(), g.plusLabel.getX() - 1.0f + 1.0e-4f) << "1 px clear";
+            }
             EXPECT_GT (g.dotSize, 0.0f);
             EXPECT_LE (g.dotSize, g.glowSize);
             if (g.trackW >= 9.0f)

@@ -190,23 +190,25 @@ protected:
     }
 };
 
-TEST_F (ScopeFreeScroll, FirstFrameAtANewSizeOnlyCreatesTheImage)
+TEST_F (ScopeFreeScroll, FirstFrameAtANewSizeDrawsTheWholeImageFromTheRing)
 {
     EXPECT_TRUE (scope.isImageMode());
     EXPECT_EQ (scope.getImageWidth(), imageW);
     EXPECT_EQ (scope.getImageHeight(), 219);
-    EXPECT_EQ (scope.getColumnsDrawnLastFrame(), 0);
-    EXPECT_EQ (scope.getWriteColumn(), 0);
+    EXPECT_EQ (scope.getColumnsDrawnLastFrame(), imageW);
+    EXPECT_EQ (scope.getWriteColumn(), 0) << "every column drawn: the oldest is at 0";
     EXPECT_EQ (scope.getLastWritePos(), 0xFFFF0000u);
     EXPECT_EQ (scope.getPeakHistory().size(), (size_t) imageW);
 
-    // A new size starts over: new image, nothing drawn, counter taken again.
+    // A new size draws the newest window again at that size and takes the counter.
     advanceCounter (5000);
     scope.setSize (400, 200);
     scope.update();
     EXPECT_EQ (scope.getImageWidth(), 384);
     EXPECT_EQ (scope.getImageHeight(), 166);
-    EXPECT_EQ (scope.getColumnsDrawnLastFrame(), 0);
+    EXPECT_EQ (scope.getColumnsDrawnLastFrame(), 384);
+    EXPECT_EQ (scope.getWriteColumn(), 0);
+    EXPECT_EQ (scope.getPendingSamples(), 0.0);
     EXPECT_EQ (scope.getLastWritePos(), 0xFFFF0000u + 5000u);
 }
 
