@@ -349,7 +349,7 @@ TEST_F (LookAndFeelTest, RotaryKnobArcAndPointer)
     EXPECT_TRUE (pixelIs (image, 32, 32, CurrentTheme::text, 40)) << "centre dot";
 }
 
-TEST_F (LookAndFeelTest, CallOutPanelIsTranslucentWithALighterOutline)
+TEST_F (LookAndFeelTest, CallOutPanelIsOpaqueWithALighterOutline)
 {
     useTheme (1);
     juce::Component content, parent;
@@ -366,7 +366,7 @@ TEST_F (LookAndFeelTest, CallOutPanelIsTranslucentWithALighterOutline)
         juce::Graphics g (image);
         lf.drawCallOutBoxBackground (box, g, body, cache);
     }
-    EXPECT_TRUE (pixelIs (image, 40, 30, over (CurrentTheme::panel.withAlpha ((juce::uint8) 230), under), 2));
+    EXPECT_TRUE (pixelIs (image, 40, 30, CurrentTheme::panel, 2)) << "nothing of what lies under shows through";
     EXPECT_TRUE (pixelIs (image, 10, 30, CurrentTheme::line.brighter (0.18f), 2)) << "1.2 px outline";
     EXPECT_TRUE (pixelIs (image, 5, 5, under, 0)) << "no shadow";
     EXPECT_TRUE (cache.isNull());
