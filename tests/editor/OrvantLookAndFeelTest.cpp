@@ -294,6 +294,25 @@ TEST_F (LookAndFeelTest, BarSliderDrawsItsValueBarOnlyBeyondOnePixel)
     EXPECT_TRUE (pixelIs (image, 180, 6, trackFill, 2));
 }
 
+// A parameter's text of a value a hair below zero reads as zero: the drawn value has no sign.
+TEST_F (LookAndFeelTest, BarSliderDrawsNoNegativeZero)
+{
+    auto sameAsText = [this] (const juce::String& shown)
+    {
+        BarSlider signedZero (lf, 0.0), plain (lf, 0.0);
+        signedZero.slider.textFromValueFunction = [] (double) { return juce::String ("-0.00"); };
+        plain.slider.textFromValueFunction = [shown] (double) { return shown; };
+        const auto a = paintOnCanvas (signedZero.slider), b = paintOnCanvas (plain.slider);
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (sameAsText ("0.00"));
+    EXPECT_FALSE (sameAsText ("-0.01")) << "the comparison sees a sign";
+}
+
 TEST_F (LookAndFeelTest, BarSliderTextBoxIsInvisibleButStillEditable)
 {
     BarSlider bar (lf, 250.0);
