@@ -32,10 +32,12 @@ void OrvantLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::backgroundColourId, T::panel);
     setColour (juce::PopupMenu::textColourId, T::text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, T::accent);
-    setColour (juce::PopupMenu::highlightedTextColourId, T::background);
+    // Background-coloured text on the accent: kept where it reads, darkened where it would not (Light).
+    const auto onAccent = readableOn (T::background, T::accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, onAccent);
     setColour (juce::Label::textColourId, T::text);
     setColour (juce::TextButton::textColourOffId, T::text);
-    setColour (juce::TextButton::textColourOnId, T::background);
+    setColour (juce::TextButton::textColourOnId, onAccent);
     setColour (juce::TextButton::buttonColourId, T::panel);
     setColour (juce::TextButton::buttonOnColourId, T::accent);
     setColour (juce::TextEditor::textColourId, T::text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/EditorTestFixture.h"
 #include "editor/HelpPanel.h"
 #include "views/style/CurrentTheme.h"
 
@@ -208,5 +209,19 @@ TEST_F (HelpPanelTest, BackgroundIsAFaintTopGradientOnly)
     EXPECT_NEAR (image.getPixelAt (4, 104).getRed(), 5, 2); // halfway down the gradient
     EXPECT_LE (image.getPixelAt (4, 300).getRed(), 1);
     EXPECT_LE (image.getPixelAt (4, 519).getRed(), 1);
+}
+} // namespace
+
+namespace
+{
+class HeaderTooltips : public EditorFixture
+{
+};
+
+// The standalone's options menu calls its item "Audio/MIDI Settings...".
+TEST_F (HeaderTooltips, SystemButtonNamesTheStandalonesMenuItem)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_TRUE (e.systemButton.getTooltip().contains ("(Options > Audio/MIDI Settings...)")) << e.systemButton.getTooltip();
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/EditorPixelSupport.h"
 #include "editor/OrvantLookAndFeel.h"
+#include "views/style/Legibility.h"
 
 using namespace editortest;
 
@@ -42,6 +43,9 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
     lf.applyThemeColours();
 
     const juce::uint32 transparent = 0x00000000;
+    // Text on the accent is the background colour wherever that reads on it: every theme but Light.
+    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent));
+    EXPECT_EQ (onAccent == juce::Colour (p.background), GetParam() != 5);
     const struct
     {
         int id;
@@ -55,10 +59,10 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
         { juce::PopupMenu::backgroundColourId, "menu background", juce::Colour (p.panel) },
         { juce::PopupMenu::textColourId, "menu text", juce::Colour (p.text) },
         { juce::PopupMenu::highlightedBackgroundColourId, "menu highlight", juce::Colour (p.accent) },
-        { juce::PopupMenu::highlightedTextColourId, "menu highlighted text", juce::Colour (p.background) },
+        { juce::PopupMenu::highlightedTextColourId, "menu highlighted text", onAccent },
         { juce::Label::textColourId, "label text", juce::Colour (p.text) },
         { juce::TextButton::textColourOffId, "button text off", juce::Colour (p.text) },
-        { juce::TextButton::textColourOnId, "button text on", juce::Colour (p.background) },
+        { juce::TextButton::textColourOnId, "button text on", onAccent },
         { juce::TextButton::buttonColourId, "button", juce::Colour (p.panel) },
         { juce::TextButton::buttonOnColourId, "button on", juce::Colour (p.accent) },
         { juce::TextEditor::textColourId, "editor text", juce::Colour (p.text) },

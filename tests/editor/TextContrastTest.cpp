@@ -262,6 +262,11 @@ TEST_P (HeaderAndPopupContrast, HeaderBoxesAndChannelLabels)
         const auto local = box->getLocalBounds().reduced (4, 3).withTrimmedRight (18);
         measures.push_back ({ name, in (e, *box, local) });
     }
+    // A button that is on (DIM here, like the selected settings tab): text on the accent.
+    e.dimButton.setToggleState (true, juce::dontSendNotification);
+    const auto dimOn = paint (e);
+    expectReadable (dimOn, { { "DIM on", in (e, e.dimButton, e.dimButton.getLocalBounds().reduced (6, 6)) } });
+
     const int n = e.channelSegments.segments.size();
     const auto seg = e.channelSegments.getLocalBounds();
     for (int i = 0; i < n; ++i)
