@@ -17,6 +17,19 @@ constexpr juce::uint32 ThemePalette::*paletteColours[] = {
     &ThemePalette::accent2,
 };
 
+// A stock combo box copies its text colour into its label only when its look-and-feel changes: without
+// this the header's boxes would keep the colours of the theme they were built in.
+void refreshComboBoxTexts (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            box->sendLookAndFeelChange();
+        else
+            refreshComboBoxTexts (*child);
+    }
+}
+
 ThemePalette shownPalette()
 {
     ThemePalette p {};
@@ -61,6 +74,7 @@ void OrvantAudioProcessorEditor::frameTick()
         CurrentTheme::apply (blend (fadeFrom, getThemePalette (index), fadeProgress));
         lookAndFeel.applyThemeColours();
         followThemeInCallOuts();
+        refreshComboBoxTexts (*this);
         updateLogo();
         repaint();
     }

@@ -180,6 +180,14 @@ std::unique_ptr<juce::ColourSelector> OrvantAudioProcessorEditor::createColourSe
                                                             | juce::ColourSelector::showSliders
                                                             | juce::ColourSelector::showColourspace);
     selector->setCurrentColour (CurrentTheme::flat, juce::dontSendNotification);
+    // As bars the R/G/B sliders show their value once, drawn by the look-and-feel over the bar, and
+    // still open for typing on a click; the stock side box would repeat it in the stock colours.
+    for (auto* child : selector->getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            slider->setSliderStyle (juce::Slider::LinearBar);
+    // On the call-out's own panel, its "red:" ... captions in the theme's text colour.
+    selector->setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
+    selector->setColour (juce::ColourSelector::labelTextColourId, CurrentTheme::text);
     selector->setSize (240, 300);
     return selector;
 }

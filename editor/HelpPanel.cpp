@@ -14,9 +14,10 @@ struct GuideSection
 const char* const guideTitle = "ORVANTA - QUICK GUIDE";
 
 const char* const guideIntroduction =
-    "An all-in-one analyzer: spectrum, oscilloscope, goniometer and a full loudness meter. Every panel has a "
-    "gear icon (top-right) for its own settings. Drag the splitters between panels to resize. The header sets "
-    "presets, loudness target, reset, and the channel you view/hear.";
+    "An all-in-one analyzer: spectrum, oscilloscope, goniometer and a full loudness meter. The gear icon "
+    "(top-right of the header) holds the settings of every panel, one page each. Drag the splitters between "
+    "panels to resize. The header sets presets, reset, and the channel you view/hear; the loudness target box "
+    "sits in the loudness panel.";
 
 const GuideSection guideSections[] = {
     { "SPECTRUM",
@@ -37,7 +38,7 @@ const GuideSection guideSections[] = {
       "the reference (drop a song you want to match).\n"
       "- Ref difference: shows the live-minus-reference gap around a centre line." },
     { "SPECTROGRAM",
-      "Turn on in the Spectrum gear. Time scrolls left-to-right, frequency is vertical, color = energy. Scale "
+      "Turn on in the gear's SPEC page. Time scrolls left-to-right, frequency is vertical, color = energy. Scale "
       "(Log/Linear/Mel), Color palette, Floor and Bias tune it. Freeze holds the current image." },
     { "OSCILLOSCOPE",
       "The waveform over time.\n"
@@ -56,14 +57,16 @@ const GuideSection guideSections[] = {
       "- PK / RMS / DYN: peak, average, and crest (peak-minus-RMS) per channel.\n"
       "- LUFS M/S/I: Momentary / Short-term / Integrated loudness (ITU-R BS.1770-4).\n"
       "- TP: True Peak (dBTP). LRA: loudness range. PLR/PSR: peak-to-loudness ratios.\n"
-      "- Target (header): pick a platform (Spotify -14, etc.) - bars go red when over.\n"
+      "- Target (the box in the loudness panel): pick a platform (Spotify -14, etc.) - bars go red when over.\n"
       "- Scale: Normal or K-System (K-20/14/12) shifts the bar 0 to -20/-14/-12 dBFS. The VU needle keeps its "
       "own separate reference." },
     { "SYSTEM AUDIO (STANDALONE)",
       "In the standalone app, the SYSTEM button (header) analyzes whatever the PC is playing - YouTube, Spotify, "
       "anything - by tapping the system default output. It is ON by default: just launch and play something. "
-      "Turn it OFF to analyze an input device instead (Options > Audio Settings). Inside a DAW this button is "
-      "hidden - the track feeds Orvanta directly." },
+      "Turn it OFF to analyze an input device instead (Options > Audio/MIDI Settings...). Switching it OFF clears "
+      "the loudness statistics (integrated, LRA, true peak, maxima); switching it ON keeps them unless the sample "
+      "rate changes - press RESET for a clean start. Inside a DAW this button is hidden - the track feeds Orvanta "
+      "directly." },
     { "FOCUS / GAIN / DIM",
       "- Focus (header): zoom every analyzer into one band - Low (<200 Hz), Mid (200-2k) or High (>2k). The "
       "spectrum zooms its axis; scope, goniometer and level bars show only that band. Audio output and LUFS are "
@@ -73,7 +76,7 @@ const GuideSection guideSections[] = {
     { "CHANNEL / PRESETS / THEMES",
       "- Channel (Stereo/Mid/Side/L/R): sets both what you SEE and what you HEAR.\n"
       "- Presets: factory looks + your saved snapshots ('Save current...').\n"
-      "- Global gear: theme + flat color. Each panel's gear holds its own options." },
+      "- Gear (header): theme + flat color on its MAIN page; the other pages hold each panel's options." },
 };
 } // namespace
 

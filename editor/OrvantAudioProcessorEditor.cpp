@@ -67,7 +67,7 @@ OrvantAudioProcessorEditor::OrvantAudioProcessorEditor (OrvantAudioProcessor& p)
         systemButton.setClickingTogglesState (true);
         systemButton.setToggleState (p.systemAudioActive.load(), juce::dontSendNotification);
         systemButton.setTooltip ("Analyze what this PC is playing (system default output). Turn OFF to use an "
-                                 "input device instead (Options > Audio Settings).");
+                                 "input device instead (Options > Audio/MIDI Settings...).");
         systemButton.onClick = [this] { systemButtonClicked(); };
         addAndMakeVisible (systemButton);
     }

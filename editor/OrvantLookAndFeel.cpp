@@ -1,6 +1,7 @@
 #include "editor/OrvantLookAndFeel.h"
 
 #include "views/style/CurrentTheme.h"
+#include "views/style/Legibility.h"
 #include "views/style/ViewFonts.h"
 
 namespace
@@ -31,10 +32,12 @@ void OrvantLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::backgroundColourId, T::panel);
     setColour (juce::PopupMenu::textColourId, T::text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, T::accent);
-    setColour (juce::PopupMenu::highlightedTextColourId, T::background);
+    // Background-coloured text on the accent: kept where it reads, darkened where it would not (Light).
+    const auto onAccent = readableOn (T::background, T::accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, onAccent);
     setColour (juce::Label::textColourId, T::text);
     setColour (juce::TextButton::textColourOffId, T::text);
-    setColour (juce::TextButton::textColourOnId, T::background);
+    setColour (juce::TextButton::textColourOnId, onAccent);
     setColour (juce::TextButton::buttonColourId, T::panel);
     setColour (juce::TextButton::buttonOnColourId, T::accent);
     setColour (juce::TextEditor::textColourId, T::text);
@@ -104,6 +107,19 @@ void OrvantLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
 
 juce::Font OrvantLookAndFeel::getComboBoxFont (juce::ComboBox&) { return viewFont (13.0f); }
 
+void OrvantLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    // The header's preset box shows the current preset's name this way: the stock half alpha leaves it
+    // unreadable, so it takes the box's full text colour.
+    g.setColour (readableOn (T::text, T::background.brighter (0.04f)));
+    const auto font = label.getLookAndFeel().getLabelFont (label);
+    g.setFont (font);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                      label.getMinimumHorizontalScale());
+}
+
 float OrvantLookAndFeel::valueBarWidth (float sliderPos, float x, float width) noexcept
 {
     const float f = sliderPos - x;
@@ -128,10 +144,30 @@ void OrvantLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int
     g.setColour (T::line);
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
 
-    g.setColour (T::text);
+    // The value is drawn twice, each copy clipped to one side of the bar's end: text colour over the
+    // track, and over the bar whichever of text and background stands out on it.
+    const auto text = withoutNegativeZero (s.getTextFromValue (s.getValue()));
+    const juce::Rectangle<float> box (x, y, w, h);
+    const auto inks = sliderTextInks();
     g.setFont (viewFont (12.5f));
-    g.drawText (s.getTextFromValue (s.getValue()), juce::Rectangle<float> (x, y, w, h),
-                juce::Justification::centred, true);
+    const float split = f > 1.0f ? x + f : x;
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto part = side == 0 ? box.withRight (split) : box.withLeft (split);
+        if (part.isEmpty())
+            continue;
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (part.getSmallestIntegerContainer());
+        g.setColour (side == 0 ? inks.overBar : inks.overTrack);
+        g.drawText (text, box, juce::Justification::centred, true);
+    }
+}
+
+OrvantLookAndFeel::SliderInks OrvantLookAndFeel::sliderTextInks() noexcept
+{
+    const auto track = T::background.brighter (0.04f);
+    const auto bar = track.overlaidWith (T::accent.withAlpha ((juce::uint8) 217));
+    return { readableOfTwo (T::text, T::background, bar), readableOn (T::text, track) };
 }
 
 void OrvantLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
@@ -166,7 +202,7 @@ juce::Label* OrvantLookAndFeel::createSliderTextBox (juce::Slider& s)
     auto* box = LookAndFeel_V4::createSliderTextBox (s);
     if (isBar (s))
     {
-        // Only the label's own drawing is hidden; the editor it opens on double-click takes the
+        // Only the label's own drawing is hidden; the editor it opens on a click takes the
         // TextEditor colours, which stay visible.
         box->setColour (juce::Label::textColourId, juce::Colours::transparentBlack);
         box->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
@@ -184,7 +220,9 @@ juce::Label* OrvantLookAndFeel::createSliderTextBox (juce::Slider& s)
 void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
                                                   juce::Image&)
 {
-    g.setColour (T::panel.withAlpha ((juce::uint8) 230));
+    // Opaque: the settings and the guide lie over busy views, whose bars and numbers would show
+    // through the text.
+    g.setColour (T::panel.withAlpha ((juce::uint8) 255));
     g.fillPath (path);
     g.setColour (T::line.brighter (0.18f));
     g.strokePath (path, flatStroke (1.2f));

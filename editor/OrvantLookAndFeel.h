@@ -18,6 +18,8 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+    // The nothing-selected text (the preset name) at full text colour.
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
@@ -27,7 +29,7 @@ public:
 
     // JUCE 7 lays a bar slider's text box over the whole bar, so its value would be drawn twice (by
     // drawLinearSlider and by the box, in other colours and another font). For bar styles the box keeps
-    // its editing (double-click to type) but draws neither text nor outline.
+    // its editing (a click opens it for typing) but draws neither text nor outline.
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
@@ -38,4 +40,10 @@ public:
     static juce::Path buttonOutline (float width, float height, bool connectedLeft, bool connectedRight);
     // Width of a bar slider's value bar: the thumb position relative to the bar, clamped to 0..width.
     static float valueBarWidth (float sliderPos, float x, float width) noexcept;
+    // A bar slider's value colours in the live theme: over the value bar and over the bare track.
+    struct SliderInks
+    {
+        juce::Colour overBar, overTrack;
+    };
+    static SliderInks sliderTextInks() noexcept;
 };

@@ -1,6 +1,7 @@
 #include "editor/widgets/SegmentControl.h"
 
 #include "views/style/CurrentTheme.h"
+#include "views/style/Legibility.h"
 #include "views/style/ViewFonts.h"
 
 int SegmentControl::segmentAt (float x, float width, int n) noexcept
@@ -55,10 +56,13 @@ void SegmentControl::paint (juce::Graphics& g)
     g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 140));
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
+    // Theme colours, unless a theme leaves them too faint on the pill or the groove (Light does).
+    const auto selectedInk = readableOn (CurrentTheme::background, CurrentTheme::accent);
+    const auto ink = readableOn (CurrentTheme::dim, CurrentTheme::panel.darker (0.32f));
     g.setFont (viewFont (11.0f, true));
     for (int i = 0; i < n; ++i)
     {
-        g.setColour (i == selectedIndex ? CurrentTheme::background : CurrentTheme::dim);
+        g.setColour (i == selectedIndex ? selectedInk : ink);
         g.drawText (segments[i], juce::Rectangle<float> ((float) i * sw, 0.0f, sw, h), juce::Justification::centred,
                     true);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/EditorTestFixture.h"
 #include "editor/HelpPanel.h"
 #include "views/style/CurrentTheme.h"
 
@@ -31,7 +32,7 @@ const GuideSection golden[] = {
       "the reference (drop a song you want to match).\n"
       "- Ref difference: shows the live-minus-reference gap around a centre line." },
     { "SPECTROGRAM",
-      "Turn on in the Spectrum gear. Time scrolls left-to-right, frequency is vertical, color = energy. Scale "
+      "Turn on in the gear's SPEC page. Time scrolls left-to-right, frequency is vertical, color = energy. Scale "
       "(Log/Linear/Mel), Color palette, Floor and Bias tune it. Freeze holds the current image." },
     { "OSCILLOSCOPE",
       "The waveform over time.\n"
@@ -50,14 +51,16 @@ const GuideSection golden[] = {
       "- PK / RMS / DYN: peak, average, and crest (peak-minus-RMS) per channel.\n"
       "- LUFS M/S/I: Momentary / Short-term / Integrated loudness (ITU-R BS.1770-4).\n"
       "- TP: True Peak (dBTP). LRA: loudness range. PLR/PSR: peak-to-loudness ratios.\n"
-      "- Target (header): pick a platform (Spotify -14, etc.) - bars go red when over.\n"
+      "- Target (the box in the loudness panel): pick a platform (Spotify -14, etc.) - bars go red when over.\n"
       "- Scale: Normal or K-System (K-20/14/12) shifts the bar 0 to -20/-14/-12 dBFS. The VU needle keeps its "
       "own separate reference." },
     { "SYSTEM AUDIO (STANDALONE)",
       "In the standalone app, the SYSTEM button (header) analyzes whatever the PC is playing - YouTube, Spotify, "
       "anything - by tapping the system default output. It is ON by default: just launch and play something. "
-      "Turn it OFF to analyze an input device instead (Options > Audio Settings). Inside a DAW this button is "
-      "hidden - the track feeds Orvanta directly." },
+      "Turn it OFF to analyze an input device instead (Options > Audio/MIDI Settings...). Switching it OFF clears "
+      "the loudness statistics (integrated, LRA, true peak, maxima); switching it ON keeps them unless the sample "
+      "rate changes - press RESET for a clean start. Inside a DAW this button is hidden - the track feeds Orvanta "
+      "directly." },
     { "FOCUS / GAIN / DIM",
       "- Focus (header): zoom every analyzer into one band - Low (<200 Hz), Mid (200-2k) or High (>2k). The "
       "spectrum zooms its axis; scope, goniometer and level bars show only that band. Audio output and LUFS are "
@@ -67,14 +70,15 @@ const GuideSection golden[] = {
     { "CHANNEL / PRESETS / THEMES",
       "- Channel (Stereo/Mid/Side/L/R): sets both what you SEE and what you HEAR.\n"
       "- Presets: factory looks + your saved snapshots ('Save current...').\n"
-      "- Global gear: theme + flat color. Each panel's gear holds its own options." },
+      "- Gear (header): theme + flat color on its MAIN page; the other pages hold each panel's options." },
 };
 
 const juce::String goldenTop =
     "ORVANTA - QUICK GUIDE\n"
-    "An all-in-one analyzer: spectrum, oscilloscope, goniometer and a full loudness meter. Every panel has a "
-    "gear icon (top-right) for its own settings. Drag the splitters between panels to resize. The header sets "
-    "presets, loudness target, reset, and the channel you view/hear.\n";
+    "An all-in-one analyzer: spectrum, oscilloscope, goniometer and a full loudness meter. The gear icon "
+    "(top-right of the header) holds the settings of every panel, one page each. Drag the splitters between "
+    "panels to resize. The header sets presets, reset, and the channel you view/hear; the loudness target box "
+    "sits in the loudness panel.\n";
 
 struct HelpPanelTest : ::testing::Test
 {
@@ -97,7 +101,7 @@ TEST_P (GuideSectionText, FollowsThePreviousSectionAfterOneEmptyLine)
     HelpPanel panel;
     const auto text = panel.getTextEditor().getText();
     const int i = GetParam();
-    const juce::String previousEnd = i == 0 ? juce::String ("you view/hear.") : juce::String (golden[i - 1].body);
+    const juce::String previousEnd = i == 0 ? juce::String ("sits in the loudness panel.") : juce::String (golden[i - 1].body);
     const juce::String block = previousEnd + "\n\n" + golden[i].heading + "\n" + golden[i].body + "\n";
     const int at = text.indexOf (block);
     ASSERT_GE (at, 0) << golden[i].heading;
@@ -118,6 +122,22 @@ TEST_F (HelpPanelTest, WholeGuideIsTitleIntroAndNineSections)
         expected << "\n" << s.heading << "\n" << s.body << "\n";
     HelpPanel panel;
     EXPECT_EQ (panel.getTextEditor().getText(), expected);
+}
+
+// The window has one gear (in the header), the target box in the loudness panel, and the standalone's
+// options menu calls its item "Audio/MIDI Settings...".
+TEST_F (HelpPanelTest, DescribesThisWindowsControls)
+{
+    HelpPanel panel;
+    const auto text = panel.getTextEditor().getText();
+    for (const char* gone : { "Every panel has a gear", "Each panel's gear", "Spectrum gear", "Target (header)",
+                              "Options > Audio Settings)", "presets, loudness target" })
+        EXPECT_FALSE (text.contains (gone)) << gone;
+    for (const char* present : { "The gear icon (top-right of the header) holds the settings of every panel",
+                                 "the loudness target box sits in the loudness panel",
+                                 "Target (the box in the loudness panel)", "(Options > Audio/MIDI Settings...)",
+                                 "Switching it OFF clears the loudness statistics" })
+        EXPECT_TRUE (text.contains (present)) << present;
 }
 
 TEST_F (HelpPanelTest, ReadOnlyScrollingTextOpenAtTheTop)
@@ -189,5 +209,19 @@ TEST_F (HelpPanelTest, BackgroundIsAFaintTopGradientOnly)
     EXPECT_NEAR (image.getPixelAt (4, 104).getRed(), 5, 2); // halfway down the gradient
     EXPECT_LE (image.getPixelAt (4, 300).getRed(), 1);
     EXPECT_LE (image.getPixelAt (4, 519).getRed(), 1);
+}
+} // namespace
+
+namespace
+{
+class HeaderTooltips : public EditorFixture
+{
+};
+
+// The standalone's options menu calls its item "Audio/MIDI Settings...".
+TEST_F (HeaderTooltips, SystemButtonNamesTheStandalonesMenuItem)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_TRUE (e.systemButton.getTooltip().contains ("(Options > Audio/MIDI Settings...)")) << e.systemButton.getTooltip();
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/EditorPixelSupport.h"
 #include "editor/OrvantLookAndFeel.h"
+#include "views/style/Legibility.h"
 
 using namespace editortest;
 
@@ -42,6 +43,9 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
     lf.applyThemeColours();
 
     const juce::uint32 transparent = 0x00000000;
+    // Text on the accent is the background colour wherever that reads on it: every theme but Light.
+    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent));
+    EXPECT_EQ (onAccent == juce::Colour (p.background), GetParam() != 5);
     const struct
     {
         int id;
@@ -55,10 +59,10 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
         { juce::PopupMenu::backgroundColourId, "menu background", juce::Colour (p.panel) },
         { juce::PopupMenu::textColourId, "menu text", juce::Colour (p.text) },
         { juce::PopupMenu::highlightedBackgroundColourId, "menu highlight", juce::Colour (p.accent) },
-        { juce::PopupMenu::highlightedTextColourId, "menu highlighted text", juce::Colour (p.background) },
+        { juce::PopupMenu::highlightedTextColourId, "menu highlighted text", onAccent },
         { juce::Label::textColourId, "label text", juce::Colour (p.text) },
         { juce::TextButton::textColourOffId, "button text off", juce::Colour (p.text) },
-        { juce::TextButton::textColourOnId, "button text on", juce::Colour (p.background) },
+        { juce::TextButton::textColourOnId, "button text on", onAccent },
         { juce::TextButton::buttonColourId, "button", juce::Colour (p.panel) },
         { juce::TextButton::buttonOnColourId, "button on", juce::Colour (p.accent) },
         { juce::TextEditor::textColourId, "editor text", juce::Colour (p.text) },
@@ -294,6 +298,25 @@ TEST_F (LookAndFeelTest, BarSliderDrawsItsValueBarOnlyBeyondOnePixel)
     EXPECT_TRUE (pixelIs (image, 180, 6, trackFill, 2));
 }
 
+// A parameter's text of a value a hair below zero reads as zero: the drawn value has no sign.
+TEST_F (LookAndFeelTest, BarSliderDrawsNoNegativeZero)
+{
+    auto sameAsText = [this] (const juce::String& shown)
+    {
+        BarSlider signedZero (lf, 0.0), plain (lf, 0.0);
+        signedZero.slider.textFromValueFunction = [] (double) { return juce::String ("-0.00"); };
+        plain.slider.textFromValueFunction = [shown] (double) { return shown; };
+        const auto a = paintOnCanvas (signedZero.slider), b = paintOnCanvas (plain.slider);
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (sameAsText ("0.00"));
+    EXPECT_FALSE (sameAsText ("-0.01")) << "the comparison sees a sign";
+}
+
 TEST_F (LookAndFeelTest, BarSliderTextBoxIsInvisibleButStillEditable)
 {
     BarSlider bar (lf, 250.0);
@@ -349,7 +372,7 @@ TEST_F (LookAndFeelTest, RotaryKnobArcAndPointer)
     EXPECT_TRUE (pixelIs (image, 32, 32, CurrentTheme::text, 40)) << "centre dot";
 }
 
-TEST_F (LookAndFeelTest, CallOutPanelIsTranslucentWithALighterOutline)
+TEST_F (LookAndFeelTest, CallOutPanelIsOpaqueWithALighterOutline)
 {
     useTheme (1);
     juce::Component content, parent;
@@ -366,7 +389,7 @@ TEST_F (LookAndFeelTest, CallOutPanelIsTranslucentWithALighterOutline)
         juce::Graphics g (image);
         lf.drawCallOutBoxBackground (box, g, body, cache);
     }
-    EXPECT_TRUE (pixelIs (image, 40, 30, over (CurrentTheme::panel.withAlpha ((juce::uint8) 230), under), 2));
+    EXPECT_TRUE (pixelIs (image, 40, 30, CurrentTheme::panel, 2)) << "nothing of what lies under shows through";
     EXPECT_TRUE (pixelIs (image, 10, 30, CurrentTheme::line.brighter (0.18f), 2)) << "1.2 px outline";
     EXPECT_TRUE (pixelIs (image, 5, 5, under, 0)) << "no shadow";
     EXPECT_TRUE (cache.isNull());

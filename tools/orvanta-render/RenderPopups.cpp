@@ -3,6 +3,7 @@
 //
 //   settings-spec, settings-scope, settings-gonio, settings-levels, settings-main: the settings call-out
 //   colour-picker: the settings call-out on MAIN with the flat-colour call-out over it
+//   guide: the quick guide's call-out at the "?" button, over the views
 //   preset-menu: the preset pop-up menu at the gear
 //   save-dialog: the "Save Preset" dialog (needs an X display: tests/support/with-x-display.sh)
 //
@@ -10,6 +11,7 @@
 #include <iostream>
 
 #include "ViewRegistry.h"
+#include "editor/HelpPanel.h"
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "editor/settings/SettingsTabs.h"
 
@@ -19,6 +21,7 @@ enum class Popup
 {
     settings,
     colourPicker,
+    guide,
     presetMenu,
     saveDialog
 };
@@ -70,6 +73,9 @@ struct PopupTarget : RenderTarget
             case Popup::colourPicker:
                 openCallOut (tabs (4), gear);
                 openCallOut (editor.createColourSelector(), gear);
+                break;
+            case Popup::guide:
+                openCallOut (std::make_unique<HelpPanel>(), editor.helpButton.getBounds() + editor.getPosition());
                 break;
             case Popup::presetMenu:
                 if (! haveDisplay())
@@ -134,6 +140,7 @@ ViewRegistration settingsGonio ("settings-gonio", 1400, 1000, popupFactory (Popu
 ViewRegistration settingsLevels ("settings-levels", 1400, 1000, popupFactory (Popup::settings, 3));
 ViewRegistration settingsMain ("settings-main", 1400, 1000, popupFactory (Popup::settings, 4));
 ViewRegistration colourPicker ("colour-picker", 1400, 1000, popupFactory (Popup::colourPicker));
+ViewRegistration guide ("guide", 1400, 1000, popupFactory (Popup::guide));
 ViewRegistration presetMenu ("preset-menu", 1400, 1000, popupFactory (Popup::presetMenu));
 ViewRegistration saveDialog ("save-dialog", 1400, 1000, popupFactory (Popup::saveDialog));
 } // namespace

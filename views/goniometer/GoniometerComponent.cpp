@@ -290,7 +290,7 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     const auto bar = correlationBarGeometry (x, y, w, h, correlation);
     const float cy = bar.centreY;
 
-    const bool negative = bar.v < 0.0f;
+    const bool negative = correlationIsNegative (bar.v);
     const auto k = negative ? CurrentTheme::warning : CurrentTheme::accent;
 
     // A zero-width fill would also give the gradient two coincident ends.

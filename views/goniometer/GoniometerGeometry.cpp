@@ -92,7 +92,19 @@ CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float 
     return g;
 }
 
+float printedCorrelation (float v) noexcept
+{
+    const float r = std::round (v * 100.0f) / 100.0f;
+    return r == 0.0f ? 0.0f : r; // -0.0 is zero: no sign, no warning
+}
+
+bool correlationIsNegative (float v) noexcept
+{
+    return printedCorrelation (v) < 0.0f;
+}
+
 juce::String correlationText (float v)
 {
-    return (v >= 0.0f ? "+" : "") + juce::String (v, 2);
+    const float r = printedCorrelation (v);
+    return (r >= 0.0f ? "+" : "") + juce::String (r, 2);
 }

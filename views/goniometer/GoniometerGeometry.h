@@ -81,5 +81,9 @@ struct CorrelationBarGeometry
 };
 CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float h, float correlation) noexcept;
 
-// "+0.87", "-0.35", "+0.00": a plus sign unless negative, two decimals.
+// The correlation as printed: rounded to two decimals, a rounded zero without sign.
+float printedCorrelation (float v) noexcept;
+// The warning colour goes with a minus sign on screen, never with "+0.00".
+bool correlationIsNegative (float v) noexcept;
+// "+0.87", "-0.35", "+0.00": a plus sign unless the printed value is negative, two decimals.
 juce::String correlationText (float v);

@@ -2,6 +2,7 @@
 
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
+#include "views/style/Legibility.h"
 #include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterComponent.h"
 #include "views/meter/MeterReadouts.h"
@@ -457,7 +458,7 @@ void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& 
     drawLoudnessRow (g, m.integratedLufs, loudnessRow (2), t, true, m.coloured);
 
     const MeterReadout cells[3][2] = {
-        { truePeakReadout (m.truePeakDb), loudnessRangeReadout (m.loudnessRange) },
+        { truePeakReadout (m.truePeakDb), loudnessRangeReadout (m.loudnessRange, m.integratedLufs) },
         { plrReadout (m.truePeakDb, m.integratedLufs), psrReadout (m.truePeakDb, m.shortTermLufs) },
         { maxLoudnessReadout (m.maxMomentaryLufs), maxLoudnessReadout (m.maxShortTermLufs) },
     };
@@ -530,5 +531,8 @@ void MeterPainter::readout (juce::Graphics& g, const juce::Font& font, const Met
 {
     if (cell.getHeight() <= 0.0f) // a row left out of a short meter
         return;
-    textCache.draw (g, font, r.text, meterInkColour (r.ink), cell, j);
+    // Aimed above 4.5:1 against the background: the card runs a little darker towards its foot, and the
+    // thin strokes of small digits never reach their full ink.
+    const float aim = font.getHeight() < 12.0f ? 6.5f : 5.5f;
+    textCache.draw (g, font, r.text, readableOn (meterInkColour (r.ink), CurrentTheme::background, aim), cell, j);
 }

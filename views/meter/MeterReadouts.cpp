@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "views/style/CurrentTheme.h"
+#include "views/style/Legibility.h"
 #include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterMeasurement.h"
 
@@ -40,6 +41,7 @@ MeterText MeterText::oneDecimal (float v) noexcept
     const auto r = std::to_chars (t.chars, t.chars + capacity - 1, (double) v, std::chars_format::fixed, 1);
     t.length = r.ec == std::errc() ? (int) (r.ptr - t.chars) : 0;
     t.chars[t.length] = 0;
+    t.length = dropNegativeZero (t.chars, t.length);
     return t;
 }
 
@@ -98,6 +100,9 @@ MeterReadout channelRmsReadout (float displayRmsDb, float kOffset)
 
 MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb)
 {
+    // Peak over RMS means nothing once either reads -inf: a held peak would otherwise show a stale crest.
+    if (peakHoldDb <= minusInfBelowDb || displayRmsDb <= minusInfBelowDb)
+        return { "--", MeterInk::Accent2 };
     return { oneDecimal (dynamicsDb (peakHoldDb, displayRmsDb)), MeterInk::Accent2 };
 }
 
@@ -118,8 +123,11 @@ MeterReadout truePeakReadout (float truePeakDb)
     return { oneDecimal (truePeakDb).append (" dBTP"), truePeakDb > truePeakWarningDb ? MeterInk::Warning : MeterInk::Text };
 }
 
-MeterReadout loudnessRangeReadout (float lu)
+MeterReadout loudnessRangeReadout (float lu, float integratedLufs)
 {
+    // The range comes from gated blocks; with none yet (integrated still at its marker) there is no range.
+    if (integratedLufs <= loudnessFloorDb)
+        return { "--", MeterInk::Accent };
     return { oneDecimal (lu).append (" LU"), MeterInk::Accent };
 }
 

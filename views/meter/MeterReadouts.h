@@ -28,7 +28,7 @@ struct MeterText
     MeterText() = default;
     MeterText (const char* s) noexcept { append (s); } // NOLINT: texts are written as literals
     MeterText& append (const char* s) noexcept;
-    // v with one decimal, as juce::String (double, 1) writes it (a small negative value gives -0.0).
+    // v with one decimal, as juce::String (double, 1) writes it, but a value that rounds to zero reads 0.0.
     static MeterText oneDecimal (float v) noexcept;
     // The plain decimal of v truncated to int.
     static MeterText integer (float v) noexcept;
@@ -52,6 +52,7 @@ juce::String formatLevelText (float value, float floor);
 // Channel readouts under the main bars; kOffset shifts PK and RMS onto the K scale (not DYN).
 MeterReadout channelPeakReadout (float peakHoldDb, float kOffset);
 MeterReadout channelRmsReadout (float displayRmsDb, float kOffset);
+// "--" while the peak or the RMS reads -inf.
 MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb);
 
 // Mid and side readouts: "-" at or below -59.5.
@@ -60,7 +61,8 @@ MeterReadout midSideRmsReadout (float rmsDb, float kOffset);
 
 // Loudness panel.
 MeterReadout truePeakReadout (float truePeakDb);           // warning above -1 dBTP
-MeterReadout loudnessRangeReadout (float loudnessRangeLu); // always a number
+// "--" until a block has passed the gate (integrated loudness still at its -100 marker).
+MeterReadout loudnessRangeReadout (float loudnessRangeLu, float integratedLufs);
 MeterReadout plrReadout (float truePeakDb, float integratedLufs);
 MeterReadout psrReadout (float truePeakDb, float shortTermLufs);
 MeterReadout maxLoudnessReadout (float maxLufs);                  // "Mx" / "Sx"

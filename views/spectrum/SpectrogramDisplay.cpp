@@ -139,8 +139,14 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
         const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
         g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x66));
         g.fillRect (juce::Rectangle<float> (x0, (float) juce::roundToInt (y), pw, 1.0f));
+        // A backing keeps the label readable once the image behind it fills with colour.
+        const auto label = spectrogramAxisLabel (f);
+        const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
+        g.setColour (CurrentTheme::background.withAlpha ((juce::uint8) 224));
+        g.fillRoundedRectangle (box.withWidth (std::min (g.getCurrentFont().getStringWidthFloat (label) + 4.0f, box.getWidth()))
+                                    .translated (-2.0f, 0.0f),
+                                2.0f);
         g.setColour (CurrentTheme::text);
-        g.drawText (spectrogramAxisLabel (f), juce::Rectangle<float> (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f),
-                    juce::Justification::topLeft, true);
+        g.drawText (label, box, juce::Justification::topLeft, true);
     }
 }

@@ -1,4 +1,5 @@
 #include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/style/Legibility.h"
 
 #include <cmath>
 
@@ -97,9 +98,7 @@ juce::String noteNameForFrequency (float hz)
 
 juce::String hoverText (float hz, float levelDb)
 {
-    // A level that rounds to zero from below reads "0.0", not "-0.0".
-    const float shown = std::round (levelDb * 10.0f) / 10.0f;
-    return juce::String (hz, hz < 100.0f ? 1 : 0) + " Hz    " + juce::String (shown == 0.0f ? 0.0f : levelDb, 1) + " dB    "
+    return fixedText (hz, hz < 100.0f ? 1 : 0) + " Hz    " + fixedText (levelDb, 1) + " dB    "
            + noteNameForFrequency (hz);
 }
 

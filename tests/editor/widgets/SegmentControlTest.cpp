@@ -2,6 +2,7 @@
 
 #include "editor/EditorPixelSupport.h"
 #include "editor/widgets/SegmentControl.h"
+#include "views/style/Legibility.h"
 #include "tools/orvanta-render/SyntheticMouse.h"
 
 using namespace editortest;
@@ -110,7 +111,8 @@ TEST_F (SegmentPaint, PillSitsWherePositionSaysWhileTheLabelFollowsSelectedIndex
         << "gloss at the pill's top";
     EXPECT_TRUE (pixelIs (image, 200, 20, trackFill, 2)) << "track right of the pill";
 
-    // Labels: the selected one ("L", centred at 161) in background, the others in dim.
+    // Labels: the selected one ("L", centred at 161) in background, the others in dim, each made readable
+    // on what lies under it (in Light both theme colours are too faint there).
     auto extreme = [&] (int x0, int x1, bool brightest)
     {
         auto best = image.getPixelAt (x0, 6);
@@ -123,8 +125,12 @@ TEST_F (SegmentPaint, PillSitsWherePositionSaysWhileTheLabelFollowsSelectedIndex
             }
         return best;
     };
-    const auto selectedInk = extreme (148, 174, true);
+    const auto selectedInk = extreme (148, 174, false);
     const auto otherInk = extreme (10, 36, false);
-    EXPECT_LE (std::abs (selectedInk.getRed() - CurrentTheme::background.getRed()), 12) << describe (selectedInk);
-    EXPECT_LE (std::abs (otherInk.getRed() - CurrentTheme::dim.getRed()), 12) << describe (otherInk);
+    const auto expectedSelected = readableOn (CurrentTheme::background, CurrentTheme::accent);
+    const auto expectedOther = readableOn (CurrentTheme::dim, trackFill);
+    EXPECT_LE (std::abs (selectedInk.getRed() - expectedSelected.getRed()), 12) << describe (selectedInk);
+    EXPECT_LE (std::abs (otherInk.getRed() - expectedOther.getRed()), 12) << describe (otherInk);
+    EXPECT_GE (contrastRatio (selectedInk, CurrentTheme::accent), readableContrast);
+    EXPECT_GE (contrastRatio (otherInk, trackFill), readableContrast);
 }

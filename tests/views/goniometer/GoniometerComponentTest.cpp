@@ -209,7 +209,11 @@ TEST (GoniometerGeometry, CorrelationBarTrackAndText)
     EXPECT_EQ (correlationText (0.0f), "+0.00");
     EXPECT_EQ (correlationText (-0.5f), "-0.50");
     EXPECT_EQ (correlationText (1.0f), "+1.00");
-    EXPECT_EQ (correlationText (-0.001f), "-0.00");
+    EXPECT_EQ (correlationText (-0.001f), "+0.00");
+    EXPECT_EQ (correlationText (-0.0035f), "+0.00");
+    EXPECT_FALSE (correlationIsNegative (-0.0035f)) << "a printed +0.00 is not drawn in the warning colour";
+    EXPECT_EQ (correlationText (-0.006f), "-0.01");
+    EXPECT_TRUE (correlationIsNegative (-0.006f));
 }
 
 TEST (GoniometerGeometry, DotPositionsOnTheDiagram)

@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P (
         ReadoutCase { "RmsMinusInf", [] { return channelRmsReadout (-59.5f, 14.0f); }, "-inf", MeterInk::Dim },
         ReadoutCase { "DynIsACrest", [] { return channelDynamicsReadout (-3.0f, -15.5f); }, "12.5", MeterInk::Accent2 },
         ReadoutCase { "DynNeverNegative", [] { return channelDynamicsReadout (-20.0f, -10.0f); }, "0.0", MeterInk::Accent2 },
-        ReadoutCase { "DynIgnoresKScale", [] { return channelDynamicsReadout (-60.0f, -60.0f); }, "0.0", MeterInk::Accent2 },
+        ReadoutCase { "DynIgnoresKScale", [] { return channelDynamicsReadout (-50.0f, -50.0f); }, "0.0", MeterInk::Accent2 },
+        ReadoutCase { "DynDashOnceRmsIsMinusInf", [] { return channelDynamicsReadout (-29.0f, -60.0f); }, "--", MeterInk::Accent2 },
+        ReadoutCase { "DynDashOncePeakIsMinusInf", [] { return channelDynamicsReadout (-59.5f, -40.0f); }, "--", MeterInk::Accent2 },
         ReadoutCase { "MidSidePeakDash", [] { return midSidePeakReadout (-59.5f, 0.0f); }, "-", MeterInk::Accent2 },
         ReadoutCase { "MidSidePeak", [] { return midSidePeakReadout (-6.0f, 12.0f); }, "6.0", MeterInk::Accent2 },
         ReadoutCase { "MidSideRmsDash", [] { return midSideRmsReadout (-60.0f, 0.0f); }, "-", MeterInk::Accent2Soft },
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P (
         ReadoutCase { "TruePeakAtThreshold", [] { return truePeakReadout (-1.0f); }, "-1.0 dBTP", MeterInk::Text },
         ReadoutCase { "TruePeakOverThreshold", [] { return truePeakReadout (-0.9f); }, "-0.9 dBTP", MeterInk::Warning },
         ReadoutCase { "TruePeakNone", [] { return truePeakReadout (-100.0f); }, "--", MeterInk::Text },
-        ReadoutCase { "LraAlwaysANumber", [] { return loudnessRangeReadout (0.0f); }, "0.0 LU", MeterInk::Accent },
+        ReadoutCase { "LraDashBeforeAGatedBlock", [] { return loudnessRangeReadout (0.0f, -100.0f); }, "--", MeterInk::Accent },
+        ReadoutCase { "LraZeroOnceMeasured", [] { return loudnessRangeReadout (0.0f, -23.0f); }, "0.0 LU", MeterInk::Accent },
+        ReadoutCase { "Lra", [] { return loudnessRangeReadout (6.84f, -23.0f); }, "6.8 LU", MeterInk::Accent },
         ReadoutCase { "Plr", [] { return plrReadout (-1.0f, -14.0f); }, "13.0", MeterInk::Accent2 },
         ReadoutCase { "PlrNoIntegrated", [] { return plrReadout (-1.0f, -100.0f); }, "--", MeterInk::Accent2 },
         ReadoutCase { "PlrNoTruePeak", [] { return plrReadout (-100.0f, -14.0f); }, "--", MeterInk::Accent2 },
@@ -72,13 +76,19 @@ TEST (MeterReadouts, FormatLevelTextFloors)
     EXPECT_EQ (formatLevelText (12.34f, -99.0f), "12.3");
 }
 
-// Readouts are formatted into fixed buffers: the same digits as the framework's one-decimal strings.
+// Readouts are formatted into fixed buffers: the same digits as the framework's one-decimal strings,
+// except that a value rounding to zero has no sign.
 TEST (MeterReadouts, FixedBufferTextMatchesTheFrameworksFormatting)
 {
-    for (float v : { 0.0f, -0.04f, 0.05f, -0.05f, 0.25f, -6.25f, 0.75f, 12.34f, -98.95f, 1.58f, -59.45f, 999.96f, 123456.7f })
+    for (float v : { 0.0f, 0.05f, -0.05f, 0.25f, -6.25f, 0.75f, 12.34f, -98.95f, 1.58f, -59.45f, 999.96f, 123456.7f })
     {
         SCOPED_TRACE (v);
         EXPECT_EQ (MeterText::oneDecimal (v), juce::String ((double) v, 1));
+    }
+    for (float v : { -0.04f, -0.0035f, -1e-9f, -0.0f })
+    {
+        SCOPED_TRACE (v);
+        EXPECT_EQ (MeterText::oneDecimal (v), juce::String ("0.0"));
     }
     for (float v : { -14.0f, -23.0f, -9.5f, 0.0f })
         EXPECT_EQ (MeterText::integer (v), juce::String ((int) v));
