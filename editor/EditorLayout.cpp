@@ -71,6 +71,7 @@ void OrvantAudioProcessorEditor::resized()
 
     if (compact)
     {
+        askHostAgainForTheStrip();
         layoutCompactStrip();
         return;
     }
@@ -243,6 +244,8 @@ void OrvantAudioProcessorEditor::setCompactMode (bool on)
 
     // The window follows one message later, once the new layout is in place.
     windowModePending = true;
+    ++windowModeSerial;
+    stripSizeWanted.reset();
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<OrvantAudioProcessorEditor> (this)]
                                      {
                                          if (safe != nullptr)
@@ -252,6 +255,13 @@ void OrvantAudioProcessorEditor::setCompactMode (bool on)
     repaint();
 }
 
+// Some hosts (Ardour) never make their window smaller than the last size the view asked for while
+// it was not resizable (at first: the size it opened at), clamp a resizable view's request to that
+// minimum, and then lay the view out at whatever size the window got. So in a host the strip first
+// asks for its minimum as a fixed size (such a host takes it as its new minimum), then for its own
+// size; should the host still lay the strip out outside its limits, that size is asked for once more
+// (askHostAgainForTheStrip; by then the host has taken the new minimum). Going back to full size
+// only grows the window.
 void OrvantAudioProcessorEditor::applyWindowMode()
 {
     auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()); // the standalone shell's
@@ -262,17 +272,24 @@ void OrvantAudioProcessorEditor::applyWindowMode()
 
     if (compact)
     {
+        const int hostStripWidth = juce::jmin (juce::jmax (getWidth(), minFullWidth), user.getWidth());
         setResizable (false, false);
-        setResizeLimits (400, 120, 8192, 400);
+        if (window == nullptr)
+            setSize (minStripWidth, minStripHeight);
+        setResizeLimits (minStripWidth, minStripHeight, maxStripWidth, maxStripHeight);
         if (window != nullptr)
         {
+            fullWindowPosition = window->getPosition();
             window->setResizable (false, false);
-            setBounds (getX(), getY(), user.getWidth(), stripHeight);
+            // The window's frame counts too: the whole window fits the display's width.
+            const int frame = window->getWidth() - getWidth();
+            setBounds (getX(), getY(), juce::jmax (0, user.getWidth() - frame), stripHeight);
             window->setTopLeftPosition (user.getX(), user.getY());
         }
         else
         {
-            setSize (juce::jmin (juce::jmax (getWidth(), minFullWidth), user.getWidth()), stripHeight);
+            setSize (hostStripWidth, stripHeight);
+            stripSizeWanted = juce::Point<int> (hostStripWidth, stripHeight);
         }
     }
     else
@@ -285,8 +302,27 @@ void OrvantAudioProcessorEditor::applyWindowMode()
         setResizable (true, true);
         setResizeLimits (minFullWidth, minFullHeight, maxFullWidth, maxFullHeight);
         setSize (w, h);
+        // Back where the window was before the strip took the top of the screen.
+        if (window != nullptr && fullWindowPosition.has_value())
+            window->setTopLeftPosition (*fullWindowPosition);
     }
     windowModePending = false;
+}
+
+void OrvantAudioProcessorEditor::askHostAgainForTheStrip()
+{
+    const auto limits = juce::Rectangle<int>::leftTopRightBottom (minStripWidth, minStripHeight, maxStripWidth + 1,
+                                                                  maxStripHeight + 1);
+    if (! compact || ! stripSizeWanted.has_value() || limits.contains (getWidth(), getHeight()))
+        return;
+    const auto size = *stripSizeWanted;
+    stripSizeWanted.reset(); // once: a host that insists keeps its size
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<OrvantAudioProcessorEditor> (this), serial = windowModeSerial, size]
+        {
+            if (safe != nullptr && safe->windowModeSerial == serial)
+                safe->setSize (size.x, size.y);
+        });
 }
 
 // --- strip drag (standalone) -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -55,6 +56,8 @@ public:
     // --- layout and window modes ---------------------------------------------------------------
     void setCompactMode (bool on);
     void applyWindowMode();
+    // Called by resized(): a host laid the strip out outside its limits after a switch; ask once more.
+    void askHostAgainForTheStrip();
     void layoutCompactStrip();
     void meterSplitterDragged (int delta);
     void rowSplitterDragged (int delta);
@@ -110,6 +113,7 @@ public:
     static constexpr int minFullWidth = 1200, minFullHeight = 620, maxFullWidth = 3200, maxFullHeight = 2000;
     static constexpr int minMeterWidth = 150, maxMeterWidth = 480;
     static constexpr int stripHeight = 160;
+    static constexpr int minStripWidth = 400, minStripHeight = 120, maxStripWidth = 8192, maxStripHeight = 400;
 
     // Milliseconds for the frame tick's gate; tests replace it.
     std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
@@ -177,6 +181,13 @@ public:
     // Set while a window-mode change is posted and not yet applied: the full-mode size is not
     // recorded meanwhile.
     bool windowModePending = false;
+    // The standalone window's position when the strip took its place; FULL puts it back there.
+    std::optional<juce::Point<int>> fullWindowPosition;
+    // Counts window-mode switches, so a late request belonging to an earlier switch is dropped.
+    int windowModeSerial = 0;
+    // The strip's size asked of a host, kept until the host has once laid the strip out outside its
+    // limits (and been asked again).
+    std::optional<juce::Point<int>> stripSizeWanted;
     // The save dialog last opened; it deletes itself when answered.
     juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 

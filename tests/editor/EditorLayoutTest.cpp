@@ -1,6 +1,7 @@
 #include <map>
 
 #include "EditorTestFixture.h"
+#include "PagesTestSupport.h"
 
 namespace
 {
@@ -283,6 +284,44 @@ TEST_F (EditorFixture, StoredCompactFlagOpensTheStripAfterAFullSizing)
     EXPECT_EQ (processor->uiW.load(), 1400) << "the strip's size is never recorded";
 }
 
+// Some hosts (Ardour) shrink their window only to the last size the view asked for while not
+// resizable: the strip asks for its minimum that way before it asks for its own size.
+TEST_F (EditorFixture, StripInAHostAsksForItsMinimumAsAFixedSizeFirst)
+{
+    struct Recorder final : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component& c, bool, bool) override
+        {
+            const auto& e = static_cast<OrvantAudioProcessorEditor&> (c);
+            sizes.add (e.getBounds().toString() + (e.isResizable() ? " resizable" : " fixed"));
+        }
+        juce::StringArray sizes;
+    } recorder;
+
+    auto& e = open (juce::AudioProcessor::wrapperType_VST3, [] (auto& p) { p.uiW = 1500; p.uiH = 900; });
+    e.addComponentListener (&recorder);
+    e.compactButtonClicked();
+    deliverPendingMessages();
+    e.removeComponentListener (&recorder);
+    EXPECT_EQ (recorder.sizes.joinIntoString (", "), "0 0 400 120 fixed, 0 0 1500 160 resizable");
+}
+
+TEST_F (EditorFixture, StripLaidOutOutsideItsLimitsByAHostAsksOnceMore)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_VST3, [] (auto& p) { p.uiW = 1500; p.uiH = 900; });
+    e.compactButtonClicked();
+    deliverPendingMessages();
+    ASSERT_EQ (e.getBounds(), Rect (0, 0, 1500, 160));
+
+    e.setSize (1500, 660); // the host's window kept its former minimum
+    deliverPendingMessages();
+    EXPECT_EQ (e.getBounds(), Rect (0, 0, 1500, 160));
+
+    e.setSize (1500, 660); // a host that insists keeps its size
+    deliverPendingMessages();
+    EXPECT_EQ (e.getBounds(), Rect (0, 0, 1500, 660));
+}
+
 TEST_F (EditorFixture, WindowSwitchAfterTheEditorIsGoneDoesNothing)
 {
     auto& e = open (juce::AudioProcessor::wrapperType_VST3);
@@ -303,4 +342,72 @@ TEST_F (EditorFixture, StripDragInAHostDoesNothing)
     e.mouseDown (event);
     EXPECT_FALSE (e.dragging);
     host.removeChildComponent (&e);
+}
+
+// The standalone program's window: a document window with the framework's own title bar and border
+// around the editor, on a display (CTest runs these under xvfb-run, 1920 x 1080).
+class StandaloneWindowOnScreen : public EditorFixture
+{
+protected:
+    void SetUp() override { SKIP_WITHOUT_DISPLAY(); }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        window.reset();
+        EditorFixture::TearDown();
+    }
+
+    OrvantAudioProcessorEditor& openInWindowAt (juce::Point<int> position)
+    {
+        auto& e = open (juce::AudioProcessor::wrapperType_Standalone, [] (auto& p) { p.uiW = 1500; p.uiH = 900; });
+        window = std::make_unique<juce::DocumentWindow> ("Orvanta Suite", juce::Colours::black,
+                                                         juce::DocumentWindow::minimiseButton
+                                                             | juce::DocumentWindow::closeButton);
+        window->setContentNonOwned (&e, true);
+        window->setResizable (true, false);
+        window->setTopLeftPosition (position);
+        window->setVisible (true);
+        pumpMessages (60);
+        return e;
+    }
+
+    void switchTo (bool compactOn)
+    {
+        editor->setCompactMode (compactOn);
+        pumpMessages (100);
+    }
+
+    juce::Rectangle<int> userArea() const
+    {
+        return juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds())->userArea;
+    }
+
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+TEST_F (StandaloneWindowOnScreen, FullPutsTheWindowBackWhereItWas)
+{
+    auto& e = openInWindowAt ({ 359, 181 });
+    ASSERT_EQ (window->getPosition(), juce::Point<int> (359, 181));
+
+    switchTo (true);
+    EXPECT_EQ (window->getPosition(), userArea().getPosition()) << "the strip takes the top of the screen";
+    EXPECT_EQ (e.getHeight(), 160);
+
+    switchTo (false);
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (359, 181));
+    EXPECT_EQ (e.getBounds().getWidth(), 1500);
+    EXPECT_EQ (e.getBounds().getHeight(), 900);
+}
+
+TEST_F (StandaloneWindowOnScreen, StripSpansTheDisplaysUserAreaAndNoMore)
+{
+    auto& e = openInWindowAt ({ 359, 181 });
+    switchTo (true);
+    const auto user = userArea();
+    EXPECT_TRUE (user.contains (window->getBounds())) << window->getBounds().toString() << " on " << user.toString();
+    EXPECT_EQ (window->getWidth(), user.getWidth());
+    EXPECT_EQ (e.getHeight(), 160);
 }
