@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <expat.h>
@@ -130,6 +131,49 @@ struct TreeBuilder
     }
 };
 
+// Expat reads a whole start tag before any handler sees it, and its work on one grows faster than
+// the tag, so a tag with more attributes than the cap is refused here first, in one pass over the
+// bytes. Exact for well-formed input; what it misreads is malformed, which expat refuses anyway.
+bool startTagsWithinAttributeCap (std::string_view text)
+{
+    size_t at = 0;
+    while ((at = text.find ('<', at)) != std::string_view::npos)
+    {
+        const auto markup = text.substr (at + 1);
+        const auto skipPast = [&] (std::string_view closing)
+        {
+            const auto found = text.find (closing, at + 1);
+            at = found == std::string_view::npos ? text.size() : found + closing.size();
+        };
+        if (markup.substr (0, 3) == "!--")
+            skipPast ("-->");
+        else if (markup.substr (0, 8) == "![CDATA[")
+            skipPast ("]]>");
+        else if (markup.substr (0, 1) == "?")
+            skipPast ("?>");
+        else if (markup.substr (0, 1) == "!" || markup.substr (0, 1) == "/")
+            ++at;
+        else
+        {
+            int attributes = 0;
+            char quote = 0;
+            for (++at; at < text.size(); ++at)
+            {
+                const char c = text[at];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=' && ++attributes > UntrustedXml::maxAttributes)
+                    return false;
+                else if (c == '>')
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
 struct FileDescriptor
 {
     explicit FileDescriptor (int d) noexcept : fd (d) {}
@@ -147,6 +191,9 @@ struct FileDescriptor
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t numBytes, const Shape& shape)
 {
     if (data == nullptr || numBytes == 0 || numBytes > maxBytes)
+        return {};
+
+    if (! startTagsWithinAttributeCap ({ static_cast<const char*> (data), numBytes }))
         return {};
 
     // The encoding is fixed here, whatever the declaration claims.

@@ -20,8 +20,10 @@ class UntrustedXml
 public:
     static constexpr size_t maxBytes = 1 << 20;
     static constexpr int maxDepth = 16;
-    static constexpr int maxElements = 4096;
-    static constexpr int maxAttributes = 64;
+    // Far above what the product stores (47 elements, 10 attributes), and low enough that the
+    // parser's own work on distinct names stays small.
+    static constexpr int maxElements = 1024;
+    static constexpr int maxAttributes = 32;
     static constexpr size_t maxStringBytes = 1 << 16;
 
     // What a reader stores: the root element always (its tag is the caller's to check); below it,
