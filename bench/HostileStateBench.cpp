@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
 #include "engine/OrvantAudioProcessor.h"
 #include "engine/PresetManager.h"
 #include "engine/UntrustedXml.h"
@@ -20,6 +22,7 @@ struct Case
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> all {
+        { "comment_padded_to_cap", hostile::commentPadded (UntrustedXml::maxBytes), true },
         { "siblings_368KB", hostile::siblings (92000), false },
         { "siblings_1MiB", hostile::siblingsFilling (UntrustedXml::maxBytes), false },
         { "siblings_at_element_cap", hostile::siblings (UntrustedXml::maxElements - 1), true },
@@ -101,6 +104,25 @@ void savePresetAfter (benchmark::State& state, const Case& c)
         presets.saveUserPreset ("again");
     state.counters["saved_bytes"] = (double) presets.getPresetFolder().getChildFile ("again.xml").getSize();
 }
+
+// A named pipe with no writer, listed and chosen as a preset: refused without waiting.
+void loadPresetFifo (benchmark::State& state)
+{
+    TempFolder temp;
+    OrvantAudioProcessor p;
+    PresetManager presets (p, p.apvts, temp.root.getChildFile ("m/bin/m.so"), temp.root);
+    mkfifo (presets.getPresetFolder().getChildFile ("pipe.xml").getFullPathName().toRawUTF8(), 0600);
+    bool accepted = false;
+    int listed = 0;
+    for (auto _ : state)
+    {
+        listed = presets.getUserPresetNames().size();
+        accepted = presets.loadUserPreset ("pipe");
+    }
+    state.counters["listed"] = listed;
+    state.counters["accepted"] = accepted;
+}
+BENCHMARK (loadPresetFifo)->Name ("BM_ListAndLoadPresetFile/fifo")->Unit (benchmark::kMillisecond);
 
 const bool registered = []
 {

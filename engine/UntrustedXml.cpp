@@ -139,19 +139,19 @@ bool startTagsWithinAttributeCap (std::string_view text)
     size_t at = 0;
     while ((at = text.find ('<', at)) != std::string_view::npos)
     {
-        const auto markup = text.substr (at + 1);
         const auto skipPast = [&] (std::string_view closing)
         {
             const auto found = text.find (closing, at + 1);
             at = found == std::string_view::npos ? text.size() : found + closing.size();
         };
-        if (markup.substr (0, 3) == "!--")
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (next == '!' && text.compare (at + 1, 3, "!--") == 0)
             skipPast ("-->");
-        else if (markup.substr (0, 8) == "![CDATA[")
+        else if (next == '!' && text.compare (at + 1, 8, "![CDATA[") == 0)
             skipPast ("]]>");
-        else if (markup.substr (0, 1) == "?")
+        else if (next == '?')
             skipPast ("?>");
-        else if (markup.substr (0, 1) == "!" || markup.substr (0, 1) == "/")
+        else if (next == '!' || next == '/')
             ++at;
         else
         {

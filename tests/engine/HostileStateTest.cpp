@@ -46,6 +46,8 @@ const HostileCase hostileCases[] = {
       "<PARAMS>text<!-- c --><![CDATA[x]]><PARAM id=\"tilt\" value=\" +2.5abc\"/></PARAMS>", true },
     // Sizes and counts: every one of these loads in linear time, and whatever loads saves back
     // within what loads (a save escapes each quote as six characters).
+    { "PaddedToTheByteCap", hostile::commentPadded (UntrustedXml::maxBytes), true },
+    { "PaddedOverTheByteCap", hostile::commentPadded (UntrustedXml::maxBytes + 1), false },
     { "SiblingsFillingTheByteCap", hostile::siblingsFilling (UntrustedXml::maxBytes), false },
     { "SiblingsAtTheElementCap", hostile::siblings (UntrustedXml::maxElements - 1), true },
     { "SiblingsOverTheElementCap", hostile::siblings (UntrustedXml::maxElements), false },

@@ -57,6 +57,13 @@ inline std::string attributesSpread (int count, int attributesEach)
     return s + "</PARAMS>";
 }
 
+// A small valid tree followed by a comment that brings the text to exactly totalBytes.
+inline std::string commentPadded (size_t totalBytes)
+{
+    const std::string tree = "<PARAMS presetName=\"Padded\"><PARAM id=\"tilt\" value=\"3\"/></PARAMS><!--";
+    return tree + std::string (totalBytes - tree.size() - 3, 'x') + "-->";
+}
+
 // The root with one attribute made of quotes, each of which a save writes as six characters.
 inline std::string quotesIn (const char* attribute, size_t quotes)
 {
