@@ -233,11 +233,13 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parseFile (const juce::File& fil
     if (in.fd < 0 || fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode))
         return {};
 
-    // A size from the directory can lie (files still growing): the read itself is capped.
-    std::vector<char> bytes (maxBytes + 1);
+    // The size is only a first guess (a file can still be growing): the read itself is capped.
+    std::vector<char> bytes (std::min ((size_t) std::max<off_t> (info.st_size, 0), maxBytes) + 1);
     size_t numRead = 0;
-    while (numRead < bytes.size())
+    while (numRead <= maxBytes)
     {
+        if (numRead == bytes.size())
+            bytes.resize (std::min (bytes.size() * 2, maxBytes + 1));
         const auto got = read (in.fd, bytes.data() + numRead, bytes.size() - numRead);
         if (got == 0)
             break;
