@@ -19,10 +19,22 @@ enum class Route
     presetFile
 };
 
+// Large texts are built when their row runs, not when each test process starts.
+struct Text
+{
+    Text (std::string s) : text (std::move (s)) {}
+    Text (const char* s) : text (s) {}
+    Text (std::string (*m)()) : make (m) {}
+    std::string get() const { return make != nullptr ? make() : text; }
+
+    std::string text;
+    std::string (*make)() = nullptr;
+};
+
 struct HostileCase
 {
     const char* name;
-    std::string xml; // "MARKER" stands for the full path of a file nobody may read
+    Text xml; // "MARKER" stands for the full path of a file nobody may read
     bool accepted;
 };
 
@@ -46,24 +58,24 @@ const HostileCase hostileCases[] = {
       "<PARAMS>text<!-- c --><![CDATA[x]]><PARAM id=\"tilt\" value=\" +2.5abc\"/></PARAMS>", true },
     // Sizes and counts: every one of these loads in linear time, and whatever loads saves back
     // within what loads (a save escapes each quote as six characters).
-    { "PaddedToTheByteCap", hostile::commentPadded (UntrustedXml::maxBytes), true },
-    { "PaddedOverTheByteCap", hostile::commentPadded (UntrustedXml::maxBytes + 1), false },
-    { "SiblingsFillingTheByteCap", hostile::siblingsFilling (UntrustedXml::maxBytes), false },
-    { "SiblingsAtTheElementCap", hostile::siblings (UntrustedXml::maxElements - 1), true },
-    { "SiblingsOverTheElementCap", hostile::siblings (UntrustedXml::maxElements), false },
-    { "ManyAttributesOnTheRoot", hostile::manyAttributes (48000), false },
-    { "AttributesFillingTheByteCap", hostile::manyAttributesFilling (UntrustedXml::maxBytes), false },
-    { "AttributesAtTheCap", hostile::manyAttributes (UntrustedXml::maxAttributes), true },
-    { "AttributesOverTheCap", hostile::manyAttributes (UntrustedXml::maxAttributes + 1), false },
-    { "DistinctAttributesSpreadOverElements", hostile::attributesSpread (UntrustedXml::maxElements - 1, UntrustedXml::maxAttributes), true },
+    { "PaddedToTheByteCap", +[] { return hostile::commentPadded (UntrustedXml::maxBytes); }, true },
+    { "PaddedOverTheByteCap", +[] { return hostile::commentPadded (UntrustedXml::maxBytes + 1); }, false },
+    { "SiblingsFillingTheByteCap", +[] { return hostile::siblingsFilling (UntrustedXml::maxBytes); }, false },
+    { "SiblingsAtTheElementCap", +[] { return hostile::siblings (UntrustedXml::maxElements - 1); }, true },
+    { "SiblingsOverTheElementCap", +[] { return hostile::siblings (UntrustedXml::maxElements); }, false },
+    { "ManyAttributesOnTheRoot", +[] { return hostile::manyAttributes (48000); }, false },
+    { "AttributesFillingTheByteCap", +[] { return hostile::manyAttributesFilling (UntrustedXml::maxBytes); }, false },
+    { "AttributesAtTheCap", +[] { return hostile::manyAttributes (UntrustedXml::maxAttributes); }, true },
+    { "AttributesOverTheCap", +[] { return hostile::manyAttributes (UntrustedXml::maxAttributes + 1); }, false },
+    { "DistinctAttributesSpreadOverElements", +[] { return hostile::attributesSpread (UntrustedXml::maxElements - 1, UntrustedXml::maxAttributes); }, true },
     { "EqualsSignsOutsideAttributes",
       "<?pi " + std::string (40, '=') + "?><PARAMS presetName=\"" + std::string (40, '=') + ">'\"><!-- "
           + std::string (40, '=') + " --><![CDATA[" + std::string (40, '=') + "]]><PARAM id=\"tilt\" value='=>'/></PARAMS>",
       true },
-    { "QuotesInAnUnknownAttribute", hostile::quotesIn ("note", 174000), false },
-    { "QuotesInAnUnknownAttributeAtTheStringCap", hostile::quotesIn ("note", UntrustedXml::maxStringBytes), true },
-    { "QuotesInTheNameAtTheStringCap", hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes), true },
-    { "QuotesInTheNameOverTheStringCap", hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes + 1), false },
+    { "QuotesInAnUnknownAttribute", +[] { return hostile::quotesIn ("note", 174000); }, false },
+    { "QuotesInAnUnknownAttributeAtTheStringCap", +[] { return hostile::quotesIn ("note", UntrustedXml::maxStringBytes); }, true },
+    { "QuotesInTheNameAtTheStringCap", +[] { return hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes); }, true },
+    { "QuotesInTheNameOverTheStringCap", +[] { return hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes + 1); }, false },
 };
 
 // Counts opens of one file while it lives (inotify); elsewhere it counts nothing.
@@ -104,7 +116,7 @@ class HostileState : public PresetStoreTest, public ::testing::WithParamInterfac
 protected:
     std::string bytesOf (const HostileCase& c) const
     {
-        auto s = c.xml;
+        auto s = c.xml.get();
         if (const auto at = s.find ("MARKER"); at != std::string::npos)
             s.replace (at, 6, marker().getFullPathName().toStdString());
         return s;
