@@ -1,10 +1,10 @@
 #include "engine/OrvantAudioProcessor.h"
 
 #include <charconv>
-#include <cstring>
-#include <map>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 
 #include "engine/UntrustedXml.h"
 
