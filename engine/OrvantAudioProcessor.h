@@ -43,13 +43,19 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Saved-state helpers shared with the preset store.
+    // Saved-state helpers shared with the preset store. Both readers keep only what the product
+    // stores (the root's known properties, each child's parameter id and value) and drop the rest,
+    // so whatever they accept saves back within what they accept.
     // The XML of a state blob, or null when it is too short, lacks the magic, is refused by
     // UntrustedXml or has another root tag.
     static std::unique_ptr<juce::XmlElement> decodeStateBlob (const void* data, int sizeInBytes);
-    // Makes xml the live tree ("PARAMS" whatever the case). Parameter values are snapped into range
-    // on the way in and missing or non-finite ones take the default; numeric root properties become
-    // numbers (or go), so a save after this writes back exactly what was loaded.
+    // The XML of a preset file, or null when it is not a regular file, is refused by UntrustedXml
+    // or has another root tag.
+    static std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file);
+    // Makes xml the live tree ("PARAMS" whatever the case), with one "PARAM" child per known
+    // parameter (the last one given, which the parameter follows). Parameter values are snapped
+    // into range on the way in and missing or non-finite ones take the default; numeric root
+    // properties become numbers (or go), so a save after this writes back exactly what was loaded.
     void replaceParameterState (const juce::XmlElement& xml);
 
     // --- system audio ------------------------------------------------------------------------

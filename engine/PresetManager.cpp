@@ -110,9 +110,11 @@ juce::StringArray PresetManager::getUserPresetNames() const
 {
     juce::StringArray names;
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension))
-        // The part before the last dot: a file named only ".xml" has an empty name (the framework's
-        // getFileNameWithoutExtension would keep ".xml", which then loads nothing).
-        names.add (file.getFileName().upToLastOccurrenceOf (".", false, false));
+        // A FIFO or a device would block or misbehave when chosen: only regular files are presets.
+        if (UntrustedXml::isRegularFile (file))
+            // The part before the last dot: a file named only ".xml" has an empty name (the framework's
+            // getFileNameWithoutExtension would keep ".xml", which then loads nothing).
+            names.add (file.getFileName().upToLastOccurrenceOf (".", false, false));
     names.sort (true);
     return names;
 }
@@ -179,8 +181,8 @@ bool PresetManager::loadUserPreset (const juce::String& name)
     if (file == juce::File())
         return false;
 
-    const auto xml = UntrustedXml::parseFile (file);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateKeys::treeType))
+    const auto xml = OrvantAudioProcessor::readStateFile (file);
+    if (xml == nullptr)
         return false;
 
     // System audio is a property of the session, not of a preset.

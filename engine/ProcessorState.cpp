@@ -2,13 +2,39 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 
 #include "engine/UntrustedXml.h"
 
 namespace
 {
 constexpr juce::uint32 xmlBlobMagic = 0x21324356; // "VC2!" read as little-endian
+constexpr const char* parameterType = "PARAM";
+constexpr const char* parameterId = "id";
+constexpr const char* parameterValue = "value";
+
+// The stored tree is flat: the root's properties and one child per parameter.
+const UntrustedXml::Shape storedShape {
+    [] (int depth, const char* tag) { return depth == 1 && juce::String (tag).equalsIgnoreCase (parameterType); },
+    [] (int depth, const char* name)
+    {
+        if (depth > 0)
+            return std::strcmp (name, parameterId) == 0 || std::strcmp (name, parameterValue) == 0;
+        for (const char* key : { StateKeys::presetName, StateKeys::sysAudio, StateKeys::flatColour, StateKeys::uiW,
+                                 StateKeys::uiH, StateKeys::uiMeterW, StateKeys::uiFracSpec, StateKeys::uiFracScope,
+                                 StateKeys::uiFracSg, StateKeys::uiCompact })
+            if (std::strcmp (name, key) == 0)
+                return true;
+        return false;
+    }
+};
+
+std::unique_ptr<juce::XmlElement> withStateRoot (std::unique_ptr<juce::XmlElement> xml)
+{
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (StateKeys::treeType) ? std::move (xml) : nullptr;
+}
 
 // Stored numbers are read here, never by the framework's string parsers: those overflow a signed
 // int on a long exponent or a long run of digits. Leading white space is skipped and trailing text
@@ -124,32 +150,48 @@ std::unique_ptr<juce::XmlElement> OrvantAudioProcessor::decodeStateBlob (const v
     // The text ends at its terminating zero byte, or at the end of the block.
     const auto* text = bytes + 8;
     const auto* end = text + std::min (sizeInBytes - 8, (int) length);
-    auto xml = UntrustedXml::parse (text, (size_t) (std::find (text, end, '\0') - text));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (StateKeys::treeType))
-        return {};
-    return xml;
+    return withStateRoot (UntrustedXml::parse (text, (size_t) (std::find (text, end, '\0') - text), storedShape));
+}
+
+std::unique_ptr<juce::XmlElement> OrvantAudioProcessor::readStateFile (const juce::File& file)
+{
+    return withStateRoot (UntrustedXml::parseFile (file, storedShape));
 }
 
 void OrvantAudioProcessor::replaceParameterState (const juce::XmlElement& xml)
 {
-    auto incoming = juce::ValueTree::fromXml (xml);
-
     // Keep the tree's own type whatever case the file used, so later saves stay canonical.
     juce::ValueTree tree (StateKeys::treeType);
-    tree.copyPropertiesAndChildrenFrom (incoming, nullptr);
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        tree.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+
+    // Of several children for one parameter the framework follows the last; only that one is kept.
+    std::map<juce::String, const juce::XmlElement*> lastForId;
+    for (const auto* child : xml.getChildIterator())
+        if (const auto id = child->getStringAttribute (parameterId); apvts.getParameter (id) != nullptr)
+            lastForId[id] = child;
 
     // Every parameter value is read and snapped here, so the tree holds what the parameter will hold;
     // a missing number, "nan" or "inf" takes the parameter's default.
-    for (auto child : tree)
+    for (const auto* child : xml.getChildIterator())
     {
-        auto* param = apvts.getParameter (child.getProperty ("id").toString());
-        if (param == nullptr || ! child.hasProperty ("value"))
+        const auto id = child->getStringAttribute (parameterId);
+        const auto last = lastForId.find (id);
+        if (last == lastForId.end() || last->second != child)
             continue;
-        const auto stored = asDouble (child.getProperty ("value"));
-        const auto& range = param->getNormalisableRange();
-        const auto plain = std::isfinite (stored) ? range.snapToLegalValue ((float) juce::jlimit ((double) range.start, (double) range.end, stored))
-                                                  : param->convertFrom0to1 (param->getDefaultValue());
-        child.setProperty ("value", plain, nullptr);
+
+        juce::ValueTree param (parameterType);
+        param.setProperty (parameterId, id, nullptr);
+        if (child->hasAttribute (parameterValue))
+        {
+            const auto* p = apvts.getParameter (id);
+            const auto stored = parseStoredNumber (child->getStringAttribute (parameterValue));
+            const auto& range = p->getNormalisableRange();
+            const auto plain = std::isfinite (stored) ? range.snapToLegalValue ((float) juce::jlimit ((double) range.start, (double) range.end, stored))
+                                                      : p->convertFrom0to1 (p->getDefaultValue());
+            param.setProperty (parameterValue, plain, nullptr);
+        }
+        tree.appendChild (param, nullptr);
     }
     normaliseStoredNumbers (tree);
 

@@ -1,8 +1,14 @@
 #include "engine/UntrustedXml.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -15,17 +21,34 @@ bool isSimpleName (const XML_Char* s) noexcept
 {
     if (! isNameStart (*s))
         return false;
+    const auto* start = s;
     for (++s; *s != 0; ++s)
         if (! isNameStart (*s) && ! (*s >= '0' && *s <= '9') && *s != '.' && *s != ':' && *s != '-')
             return false;
-    return true;
+    return (size_t) (s - start) <= UntrustedXml::maxStringBytes;
 }
 
 struct TreeBuilder
 {
+    TreeBuilder (XML_Parser p, const UntrustedXml::Shape& s) : parser (p), shape (s) {}
+
     XML_Parser parser;
+    const UntrustedXml::Shape& shape;
+
+    // One per stored open element. Children are collected here and linked in when their parent
+    // closes: the framework's append walks the whole child list, so a long run of siblings would
+    // take quadratic time.
+    struct Open
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+    std::vector<Open> open;
     std::unique_ptr<juce::XmlElement> root;
-    std::vector<juce::XmlElement*> open;
+
+    int depth = 0;       // open elements, stored or not
+    int droppedFrom = -1; // depth of the outermost open element that is not stored, or -1
+    int elements = 0;
     bool refused = false;
 
     void refuse()
@@ -34,36 +57,66 @@ struct TreeBuilder
         XML_StopParser (parser, XML_FALSE);
     }
 
+    bool acceptable (const XML_Char* name, const XML_Char** atts)
+    {
+        if (++elements > UntrustedXml::maxElements || depth >= UntrustedXml::maxDepth || ! isSimpleName (name))
+            return false;
+        int count = 0;
+        for (auto** a = atts; a[0] != nullptr; a += 2)
+            if (++count > UntrustedXml::maxAttributes || ! isSimpleName (a[0])
+                || std::strlen (a[1]) > UntrustedXml::maxStringBytes)
+                return false;
+        return true;
+    }
+
     static void XMLCALL startElement (void* user, const XML_Char* name, const XML_Char** atts)
     {
         auto& b = *static_cast<TreeBuilder*> (user);
         if (b.refused)
             return;
-        if ((int) b.open.size() >= UntrustedXml::maxDepth || ! isSimpleName (name))
+        if (! b.acceptable (name, atts))
             return b.refuse();
+
+        const auto level = b.depth++;
+        if (b.droppedFrom >= 0)
+            return;
+        if (level > 0 && ! b.shape.keepElement (level, name))
+        {
+            b.droppedFrom = level;
+            return;
+        }
 
         auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
         for (auto** a = atts; a[0] != nullptr; a += 2)
-        {
-            if (! isSimpleName (a[0]))
-                return b.refuse();
             // Expat has already refused duplicates, so this only ever appends.
-            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (a[0])), juce::String::fromUTF8 (a[1]));
-        }
-
-        auto* raw = element.get();
-        if (b.open.empty())
-            b.root = std::move (element);
-        else
-            b.open.back()->addChildElement (element.release());
-        b.open.push_back (raw);
+            if (b.shape.keepAttribute (level, a[0]))
+                element->setAttribute (juce::Identifier (juce::String::fromUTF8 (a[0])), juce::String::fromUTF8 (a[1]));
+        b.open.push_back ({ std::move (element), {} });
     }
 
     static void XMLCALL endElement (void* user, const XML_Char*)
     {
         auto& b = *static_cast<TreeBuilder*> (user);
-        if (! b.refused && ! b.open.empty())
-            b.open.pop_back();
+        if (b.refused)
+            return;
+
+        const auto level = --b.depth;
+        if (b.droppedFrom >= 0)
+        {
+            if (level == b.droppedFrom)
+                b.droppedFrom = -1;
+            return;
+        }
+
+        auto closing = std::move (b.open.back());
+        b.open.pop_back();
+        for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+            closing.element->prependChildElement (child->release());
+
+        if (b.open.empty())
+            b.root = std::move (closing.element);
+        else
+            b.open.back().children.push_back (std::move (closing.element));
     }
 
     static void XMLCALL startDoctype (void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -77,11 +130,70 @@ struct TreeBuilder
         static_cast<TreeBuilder*> (user)->refuse();
     }
 };
+
+// Expat reads a whole start tag before any handler sees it, and its work on one grows faster than
+// the tag, so a tag with more attributes than the cap is refused here first, in one pass over the
+// bytes. Exact for well-formed input; what it misreads is malformed, which expat refuses anyway.
+bool startTagsWithinAttributeCap (std::string_view text)
+{
+    size_t at = 0;
+    while ((at = text.find ('<', at)) != std::string_view::npos)
+    {
+        const auto skipPast = [&] (std::string_view closing)
+        {
+            const auto found = text.find (closing, at + 1);
+            at = found == std::string_view::npos ? text.size() : found + closing.size();
+        };
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (next == '!' && text.compare (at + 1, 3, "!--") == 0)
+            skipPast ("-->");
+        else if (next == '!' && text.compare (at + 1, 8, "![CDATA[") == 0)
+            skipPast ("]]>");
+        else if (next == '?')
+            skipPast ("?>");
+        else if (next == '!' || next == '/')
+            ++at;
+        else
+        {
+            int attributes = 0;
+            char quote = 0;
+            for (++at; at < text.size(); ++at)
+            {
+                const char c = text[at];
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=' && ++attributes > UntrustedXml::maxAttributes)
+                    return false;
+                else if (c == '>')
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
+struct FileDescriptor
+{
+    explicit FileDescriptor (int d) noexcept : fd (d) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            close (fd);
+    }
+    FileDescriptor (const FileDescriptor&) = delete;
+    FileDescriptor& operator= (const FileDescriptor&) = delete;
+    const int fd;
+};
 } // namespace
 
-std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t numBytes)
+std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t numBytes, const Shape& shape)
 {
     if (data == nullptr || numBytes == 0 || numBytes > maxBytes)
+        return {};
+
+    if (! startTagsWithinAttributeCap ({ static_cast<const char*> (data), numBytes }))
         return {};
 
     // The encoding is fixed here, whatever the declaration claims.
@@ -90,7 +202,7 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t 
     if (parser == nullptr)
         return {};
 
-    TreeBuilder builder { parser.get(), {}, {}, false };
+    TreeBuilder builder (parser.get(), shape);
     XML_SetUserData (parser.get(), &builder);
     XML_SetElementHandler (parser.get(), &TreeBuilder::startElement, &TreeBuilder::endElement);
     XML_SetStartDoctypeDeclHandler (parser.get(), &TreeBuilder::startDoctype);
@@ -98,21 +210,48 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t 
     XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
     const auto status = XML_Parse (parser.get(), static_cast<const char*> (data), (int) numBytes, XML_TRUE);
-    if (status != XML_STATUS_OK || builder.refused || ! builder.open.empty())
+    if (status != XML_STATUS_OK || builder.refused || builder.depth != 0)
         return {};
     return std::move (builder.root);
 }
 
-std::unique_ptr<juce::XmlElement> UntrustedXml::parseFile (const juce::File& file)
+bool UntrustedXml::isRegularFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+std::unique_ptr<juce::XmlElement> UntrustedXml::parseFile (const juce::File& file, const Shape& shape)
+{
+    if (! isRegularFile (file))
         return {};
 
-    // A size from the directory can lie (devices, files still growing): the read itself is capped.
-    juce::MemoryBlock bytes;
-    const auto numRead = in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1);
+    // Should the name have become a FIFO since the check, the open still returns at once, and the
+    // descriptor's own type is checked before anything is read.
+    const FileDescriptor in (open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (in.fd < 0 || fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        return {};
+
+    // The size is only a first guess (a file can still be growing): the read itself is capped.
+    std::vector<char> bytes (std::min ((size_t) std::max<off_t> (info.st_size, 0), maxBytes) + 1);
+    size_t numRead = 0;
+    while (numRead <= maxBytes)
+    {
+        if (numRead == bytes.size())
+            bytes.resize (std::min (bytes.size() * 2, maxBytes + 1));
+        const auto got = read (in.fd, bytes.data() + numRead, bytes.size() - numRead);
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return {};
+        }
+        numRead += (size_t) got;
+    }
     if (numRead > maxBytes)
         return {};
-    return parse (bytes.getData(), numRead);
+    return parse (bytes.data(), numRead, shape);
 }

@@ -2,8 +2,12 @@
 // change nothing, accepted ones load and then save back exactly what a second load reads.
 #include "PresetManagerTestFixture.h"
 
+#include "engine/UntrustedXml.h"
+#include "support/HostileXml.h"
+
 #if JUCE_LINUX
  #include <sys/inotify.h>
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -15,10 +19,22 @@ enum class Route
     presetFile
 };
 
+// Large texts are built when their row runs, not when each test process starts.
+struct Text
+{
+    Text (std::string s) : text (std::move (s)) {}
+    Text (const char* s) : text (s) {}
+    Text (std::string (*m)()) : make (m) {}
+    std::string get() const { return make != nullptr ? make() : text; }
+
+    std::string text;
+    std::string (*make)() = nullptr;
+};
+
 struct HostileCase
 {
     const char* name;
-    std::string xml; // "MARKER" stands for the full path of a file nobody may read
+    Text xml; // "MARKER" stands for the full path of a file nobody may read
     bool accepted;
 };
 
@@ -40,6 +56,26 @@ const HostileCase hostileCases[] = {
     { "DeepNesting", "<PARAMS>" + [] { std::string s; for (int i = 0; i < 200; ++i) s += "<a>"; for (int i = 0; i < 200; ++i) s += "</a>"; return s; }() + "</PARAMS>", false },
     { "TextCommentsAndNumbersWithTrailingText",
       "<PARAMS>text<!-- c --><![CDATA[x]]><PARAM id=\"tilt\" value=\" +2.5abc\"/></PARAMS>", true },
+    // Sizes and counts: every one of these loads in linear time, and whatever loads saves back
+    // within what loads (a save escapes each quote as six characters).
+    { "PaddedToTheByteCap", +[] { return hostile::commentPadded (UntrustedXml::maxBytes); }, true },
+    { "PaddedOverTheByteCap", +[] { return hostile::commentPadded (UntrustedXml::maxBytes + 1); }, false },
+    { "SiblingsFillingTheByteCap", +[] { return hostile::siblingsFilling (UntrustedXml::maxBytes); }, false },
+    { "SiblingsAtTheElementCap", +[] { return hostile::siblings (UntrustedXml::maxElements - 1); }, true },
+    { "SiblingsOverTheElementCap", +[] { return hostile::siblings (UntrustedXml::maxElements); }, false },
+    { "ManyAttributesOnTheRoot", +[] { return hostile::manyAttributes (48000); }, false },
+    { "AttributesFillingTheByteCap", +[] { return hostile::manyAttributesFilling (UntrustedXml::maxBytes); }, false },
+    { "AttributesAtTheCap", +[] { return hostile::manyAttributes (UntrustedXml::maxAttributes); }, true },
+    { "AttributesOverTheCap", +[] { return hostile::manyAttributes (UntrustedXml::maxAttributes + 1); }, false },
+    { "DistinctAttributesSpreadOverElements", +[] { return hostile::attributesSpread (UntrustedXml::maxElements - 1, UntrustedXml::maxAttributes); }, true },
+    { "EqualsSignsOutsideAttributes",
+      "<?pi " + std::string (40, '=') + "?><PARAMS presetName=\"" + std::string (40, '=') + ">'\"><!-- "
+          + std::string (40, '=') + " --><![CDATA[" + std::string (40, '=') + "]]><PARAM id=\"tilt\" value='=>'/></PARAMS>",
+      true },
+    { "QuotesInAnUnknownAttribute", +[] { return hostile::quotesIn ("note", 174000); }, false },
+    { "QuotesInAnUnknownAttributeAtTheStringCap", +[] { return hostile::quotesIn ("note", UntrustedXml::maxStringBytes); }, true },
+    { "QuotesInTheNameAtTheStringCap", +[] { return hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes); }, true },
+    { "QuotesInTheNameOverTheStringCap", +[] { return hostile::quotesIn (StateKeys::presetName, UntrustedXml::maxStringBytes + 1); }, false },
 };
 
 // Counts opens of one file while it lives (inotify); elsewhere it counts nothing.
@@ -80,7 +116,7 @@ class HostileState : public PresetStoreTest, public ::testing::WithParamInterfac
 protected:
     std::string bytesOf (const HostileCase& c) const
     {
-        auto s = c.xml;
+        auto s = c.xml.get();
         if (const auto at = s.find ("MARKER"); at != std::string::npos)
             s.replace (at, 6, marker().getFullPathName().toStdString());
         return s;
@@ -185,4 +221,78 @@ TEST (HostileStateValues, NumbersBeyondRangeTakeDefaultsAndLongNamesStayWhole)
     EXPECT_TRUE (p.apvts.state.getProperty (StateKeys::sysAudio).isBool());
     EXPECT_EQ (p.apvts.state.getProperty (StateKeys::presetName).toString().length(), 5000);
 }
+} // namespace
+
+namespace
+{
+TEST (HostileStateShape, OnlyWhatTheProductStoresIsKeptAndAllOfThatIs)
+{
+    OrvantAudioProcessor p;
+    const auto blob = makeBlob ("<PARAMS note=\"x\" presetName=\"Mine\" sysAudio=\"0\" flatColour=\"-16711936\" uiW=\"1500\" "
+                                "uiH=\"700\" uiMeterW=\"300\" uiFracSpec=\"0.5\" uiFracScope=\"0.4\" uiFracSg=\"0.3\" uiCompact=\"1\">"
+                                "<PARAM id=\"tilt\" value=\"1\" extra=\"y\"/>"
+                                "<junk a=\"1\"><PARAM id=\"specRange\" value=\"60\"/></junk>"
+                                "<PARAM id=\"notAParameter\" value=\"3\"/>"
+                                "<param id=\"fftSize\" value=\"2\"/>"
+                                "<PARAM id=\"tilt\" value=\"4\"/></PARAMS>");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_FLOAT_EQ (plainValue (p, ParamIds::tilt), 4.0f) << "the last of two, as the framework follows";
+    EXPECT_FLOAT_EQ (plainValue (p, ParamIds::fftSize), 2.0f);
+    EXPECT_FLOAT_EQ (plainValue (p, ParamIds::specRange), 90.0f) << "nested deeper: not a parameter";
+
+    const auto saved = OrvantAudioProcessor::decodeStateBlob (saveState (p).getData(), (int) saveState (p).getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute (StateKeys::presetName), "Mine");
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::sysAudio, 7), 0);
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::flatColour), -16711936);
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::uiW), 1500);
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::uiH), 700);
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::uiMeterW), 300);
+    EXPECT_NEAR (saved->getDoubleAttribute (StateKeys::uiFracSpec), 0.5, 1.0e-6);
+    EXPECT_NEAR (saved->getDoubleAttribute (StateKeys::uiFracScope), 0.4, 1.0e-6);
+    EXPECT_NEAR (saved->getDoubleAttribute (StateKeys::uiFracSg), 0.3, 1.0e-6);
+    EXPECT_EQ (saved->getIntAttribute (StateKeys::uiCompact), 1);
+    EXPECT_FALSE (saved->hasAttribute ("note"));
+
+    EXPECT_EQ (saved->getNumChildElements(), (int) p.getParameters().size()) << "one child per parameter";
+    for (const auto* child : saved->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            EXPECT_TRUE (child->getAttributeName (i) == "id" || child->getAttributeName (i) == "value")
+                << child->getAttributeName (i);
+        EXPECT_NE (child->getStringAttribute ("id"), "notAParameter");
+    }
+}
+
+#if JUCE_LINUX
+class NotARegularFile : public PresetStoreTest
+{
+};
+
+TEST_F (NotARegularFile, IsNeitherListedNorOpenedNorLoaded)
+{
+    presets.saveUserPreset ("plain");
+    const auto pipe = fileIn (moduleFolder(), "pipe.xml");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (fileIn (moduleFolder(), "device.xml"), true));
+    ASSERT_TRUE (fileIn (moduleFolder(), "plain.xml").createSymbolicLink (fileIn (moduleFolder(), "linked.xml"), true));
+
+    EXPECT_EQ (presets.getUserPresetNames(), juce::StringArray ({ "linked", "plain" }));
+
+    setPlain (processor, ParamIds::tilt, 5.0f);
+    presets.setCurrentPresetName ("Before");
+    const auto before = saveState (processor);
+    {
+        const OpenWatch watch (pipe);
+        EXPECT_FALSE (presets.loadUserPreset ("pipe")) << "and it returns at once, with no writer";
+        EXPECT_FALSE (presets.loadUserPreset ("device"));
+        EXPECT_EQ (watch.events(), 0) << "the pipe is never opened";
+    }
+    EXPECT_EQ (saveState (processor), before);
+
+    EXPECT_TRUE (presets.loadUserPreset ("linked")) << "a link to a regular file is a preset";
+}
+#endif
 } // namespace
