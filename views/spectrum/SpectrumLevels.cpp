@@ -187,6 +187,12 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
     const float logSpan = std::log2 (plot.fMax / plot.fMin);
     const float columnsPerBinAt1Hz = (float) binHz * plot.width / (logSpan * 0.6931472f); // divided by f
     const int widest = std::max (radius, count / 8);
+    auto& filled = s.filled;
+    filled.clear();
+    for (int c = 0; c < count; ++c)
+        if (s.allCount[(size_t) c] > 0.0f)
+            filled.push_back (c);
+    size_t windowStart = 0; // first filled column inside the current column's window
     for (int c = 0; c < count; ++c)
     {
         if (s.allCount[(size_t) c] <= 0.0f)
@@ -206,12 +212,14 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
         }
         else
         {
+            // Only the columns that hold a bin: in the deep bass one column in dozens.
             const int r = std::min (widest, (int) std::ceil (sigma / 0.6f));
             const float d = 2.0f * sigma * sigma + 1.0f;
-            for (int k = std::max (0, c - r); k <= std::min (count - 1, c + r); ++k)
+            while (windowStart < filled.size() && filled[windowStart] < c - r)
+                ++windowStart;
+            for (size_t i = windowStart; i < filled.size() && filled[i] <= c + r; ++i)
             {
-                if (s.allCount[(size_t) k] <= 0.0f)
-                    continue; // most columns here hold no bin
+                const int k = filled[i];
                 const double w = std::exp (-(float) ((k - c) * (k - c)) / d);
                 num += w * s.sum[(size_t) k];
                 den += w * (double) s.count[(size_t) k];

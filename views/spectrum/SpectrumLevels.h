@@ -61,6 +61,7 @@ namespace SpectrumLevels
         std::vector<std::uint8_t> kinds;
         std::vector<double> prefix, sum, allSum;
         std::vector<float> count, allCount, tone, weights;
+        std::vector<int> filled; // columns that hold a bin
     };
 
     // One level per pixel column of the plot (columns.size() columns), tilted: the broadband level as a
