@@ -69,16 +69,21 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
         std::fill (res.work.begin(), res.work.end(), 0.0f);
         std::copy (block + (blockSize - res.size), block + blockSize, res.work.begin());
         res.window->multiplyWithWindowingTable (res.work.data(), (size_t) res.size);
-        res.fft->performFrequencyOnlyForwardTransform (res.work.data());
+        // The complex bins, read as power: the rows want power, and the magnitude's square root (and its
+        // hypot) would only be squared again.
+        res.fft->performRealOnlyForwardTransform (res.work.data(), true);
 
         const float scale = 2.0f / (float) res.size;
+        const float scale2 = scale * scale;
         const int bins = res.size / 2;
+        const float* complexBins = res.work.data();
         for (int k = 0; k < bins; ++k)
         {
-            const float a = scale * res.work[(size_t) k];
-            const float db = a > 0.0f ? std::max (20.0f * std::log10 (a), floorDb) : floorDb;
+            const float re = complexBins[2 * k], im = complexBins[2 * k + 1];
+            const float p = (re * re + im * im) * scale2;
+            const float db = p > 0.0f ? std::max (10.0f * std::log10 (p), floorDb) : floorDb;
             res.magnitudesDb[(size_t) k] = db + res.dbOffset;
-            res.power[(size_t) k] = a * a;
+            res.power[(size_t) k] = p;
         }
         SpectrumLevels::classifyBins (res.power.data(), bins, 1, bins - 2, res.kinds, res.prefix);
     }

@@ -50,18 +50,37 @@ void classifyBins (const float* power, int numBins, int first, int last, std::ve
         prefix[(size_t) j + 1] = prefix[(size_t) j] + (double) power[j];
 
     const double threshold = toneThreshold (last - first + 1);
-    for (int j = first; j <= last; ++j)
+    auto isTone = [&] (int j, double sum, int count) noexcept
     {
         const float p = power[j];
-        if (! (p >= power[j - 1] && p > power[j + 1]))
-            continue;
+        return p >= power[j - 1] && p > power[j + 1] && count > 0 && (double) p * count > threshold * sum;
+    };
+    auto edgeTest = [&] (int j)
+    {
         double sum = 0.0;
         int count = 0;
         addRange (prefix, j - neighbourhoodBins, j - lobeBins - 1, numBins - 1, sum, count);
         addRange (prefix, j + lobeBins + 1, j + neighbourhoodBins, numBins - 1, sum, count);
-        if (count > 0 && (double) p > threshold * sum / count)
+        if (isTone (j, sum, count))
             kinds[(size_t) j] = tonePeak;
+    };
+    // Away from the ends both sides of the neighbourhood are whole: no clamping, no branches to mispredict.
+    const int innerFirst = std::max (first, neighbourhoodBins + 1);
+    const int innerLast = std::min (last, numBins - 1 - neighbourhoodBins);
+    for (int j = first; j <= last && j < innerFirst; ++j)
+        edgeTest (j);
+    const double* pre = prefix.data();
+    const double scaled = threshold / floorBins;
+    for (int j = innerFirst; j <= innerLast; ++j)
+    {
+        const double sum = (pre[j - lobeBins] - pre[j - neighbourhoodBins])
+                           + (pre[j + neighbourhoodBins + 1] - pre[j + lobeBins + 1]);
+        const float p = power[j];
+        const bool tone = (p >= power[j - 1]) & (p > power[j + 1]) & ((double) p > scaled * sum);
+        kinds[(size_t) j] = tone ? tonePeak : broadband;
     }
+    for (int j = std::max (first, innerLast + 1); j <= last; ++j)
+        edgeTest (j);
 
     for (int j = first; j <= last; ++j)
     {

@@ -2,6 +2,7 @@
 // leave the data's brightness alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -149,6 +150,8 @@ TEST_F (SpectrogramBroadbandTest, ToneSweepReadsOneBrightnessAlsoOnTheAxisLines)
     for (size_t k = 0; k < freqs.size(); ++k)
         EXPECT_NEAR (read[k], mean, 2.0f) << freqs[k] << " Hz";
     EXPECT_NEAR (mean, -20.0f, 1.5f) << "a 0.1 sine reads -20 dB";
+    RecordProperty ("sweepRange", (std::to_string (*std::min_element (read.begin(), read.end())) + " .. "
+                                   + std::to_string (*std::max_element (read.begin(), read.end()))).c_str());
 }
 
 // Wherever the image holds data, the painted pixels on an axis line are the image's own.
