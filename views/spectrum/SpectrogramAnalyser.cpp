@@ -135,7 +135,7 @@ float SpectrogramAnalyser::bandLevel (int r, float hz, float loHz, float hiHz) c
     // bins at their amplitude, noise normalised like the wider rows.
     const float level = levelAt (r, hz);
     const double x = (double) hz * binsPerHz;
-    const int i = std::clamp (std::isfinite (x) ? (int) x : 1, 1, last - 1);
+    const int i = std::isfinite (x) ? (int) std::clamp (x, 1.0, (double) (last - 1)) : 1;
     const bool tonal = res.kinds[(size_t) i] != SpectrumLevels::broadband || res.kinds[(size_t) i + 1] != SpectrumLevels::broadband;
     return tonal ? level - res.dbOffset : level;
 }

@@ -232,7 +232,7 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
         else
         {
             // Only the columns that hold a bin: in the deep bass one column in dozens.
-            const int r = std::min (widest, (int) std::ceil (sigma / 0.6f));
+            const int r = (int) std::min ((float) widest, std::ceil (sigma / 0.6f)); // NaN: widest
             const float d = 2.0f * sigma * sigma + 1.0f;
             while (windowStart < filled.size() && filled[windowStart] < c - r)
                 ++windowStart;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -126,6 +127,30 @@ TEST (SpectrumLevelsTest, BarsBelowTheFirstBinAreEmpty)
             EXPECT_LT (bars[(size_t) b], columnValidLimit) << "bar " << b;
         else
             EXPECT_NEAR (bars[(size_t) b], -20.0f, 1e-3f) << "bar " << b;
+    }
+}
+} // namespace
+
+namespace
+{
+// A collapsed range, NaN and infinite powers: every column stays a number or empty (and the sanitizer
+// stage sees no bad conversion).
+TEST (SpectrumLevelsTest, DegenerateInputStaysFinite)
+{
+    std::vector<float> power (4096, 1.0e-6f), cols (300);
+    power[100] = std::numeric_limits<float>::quiet_NaN();
+    power[200] = std::numeric_limits<float>::infinity();
+    SpectrumLevels::ColumnScratch s;
+    for (const SpectrumPlotMapping& plot : { SpectrumPlotMapping { 0, 0, 300, 100, 1000.0f, 1000.0f, -90.0f },
+                                             SpectrumPlotMapping { 0, 0, 300, 100, 20.0f, 20000.0f, -90.0f } })
+    {
+        SpectrumLevels::columnLevels (power, 48000.0 / 8192.0, 3.0f, plot, cols, s);
+        for (float v : cols)
+            EXPECT_FALSE (std::isnan (v));
+        std::vector<float> bars;
+        SpectrumLevels::barLevels (power, 32, 8192, 48000.0, 3.0f, plot, bars, s);
+        for (float v : bars)
+            EXPECT_FALSE (std::isnan (v));
     }
 }
 } // namespace
