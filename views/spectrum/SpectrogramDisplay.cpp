@@ -1,6 +1,7 @@
 #include "views/spectrum/SpectrogramDisplay.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
@@ -155,11 +156,20 @@ void SpectrogramDisplay::drawLineOffData (juce::Graphics& g, juce::Point<int> im
             g.fillRect (juce::Rectangle<float> (a, (float) y, b - a, 1.0f));
         runStart = -1;
     };
-    for (int sx = 0; sx < shown; ++sx)
+    const juce::uint8* previous = nullptr;
+    bool previousEmpty = false;
+    int column = writeColumn % shown;
+    for (int sx = 0; sx < shown; ++sx, column = column + 1 < shown ? column + 1 : 0)
     {
-        // Screen column sx shows image column writeColumn + sx (the oldest at the left).
-        const int column = (writeColumn + sx) % shown;
-        const bool isEmpty = pixels.getPixelColour (column, 0).withAlpha ((juce::uint8) 255).getARGB() == empty;
+        // Screen column sx shows image column writeColumn + sx (the oldest at the left). Runs of equal
+        // pixels are decoded once.
+        const juce::uint8* pixel = pixels.getPixelPointer (column, 0);
+        if (previous == nullptr || std::memcmp (pixel, previous, (size_t) pixels.pixelStride) != 0)
+        {
+            previousEmpty = pixels.getPixelColour (column, 0).withAlpha ((juce::uint8) 255).getARGB() == empty;
+            previous = pixel;
+        }
+        const bool isEmpty = previousEmpty;
         if (isEmpty && runStart < 0)
             runStart = sx;
         else if (! isEmpty)
