@@ -179,7 +179,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
     const int total = (int) std::min<int64_t> ((int64_t) nc * s, bufferSamples);
     ring.readLatest (leftSamples.data(), rightSamples.data(), total, (int) pendingSamples);
 
-    ColumnWriter writer (image, channelMode, a200, a2000, envelopeRelease (antiFlicker));
+    ColumnWriter writer (image, channelMode, a200, a2000, bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed)));
     int index = 0;
     for (int c = 0; c < nc; ++c)
     {
@@ -204,7 +204,7 @@ void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
     }
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), total, 0);
 
-    ColumnWriter writer (image, channelMode, a200, a2000, envelopeRelease (antiFlicker));
+    ColumnWriter writer (image, channelMode, a200, a2000, bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed)));
     const double offset = (double) total - (double) imageWidth * f; // 0..1: the copy's extra sample
     for (int c = 0; c < imageWidth; ++c)
     {

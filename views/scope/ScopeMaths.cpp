@@ -103,4 +103,26 @@ int roundHalfEven (double v) noexcept
 {
     return (int) std::nearbyint (v);
 }
+
+float bandEnvelopeRelease (float antiFlicker, double sampleRate) noexcept
+{
+    const double samples = bandEnvelopeSeconds (antiFlicker) * std::max (sampleRate, 1.0);
+    return (float) (1.0 - std::exp (-1.0 / samples));
+}
+
+void holdEnvelope (float* v, int n, float decay) noexcept
+{
+    float e = 0.0f;
+    for (int i = n - 1; i >= 0; --i)
+    {
+        e = std::max (std::abs (v[i]), e * decay);
+        v[i] = e;
+    }
+    e = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        e = std::max (v[i], e * decay);
+        v[i] = e;
+    }
+}
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <cstdint>
 
 // Pure maths of the oscilloscope: window length and mode, trigger search, free-scroll sample
@@ -112,6 +114,21 @@ namespace ScopeMaths
 
     constexpr float envelopeAttack = 0.6f;
     inline float envelopeRelease (float antiFlicker) noexcept { return 0.5f - antiFlicker * 0.48f; }
+
+    // The band envelopes that colour the trace hold a tone's level through its cycle: they fall with a
+    // time constant of 30 ms (up to 90 ms with the anti-flicker amount), longer than a half period down
+    // to about 30 Hz, so a steady tone keeps one colour from its peaks to its zero crossings.
+    inline double bandEnvelopeSeconds (float antiFlicker) noexcept
+    {
+        return 0.03 * (1.0 + 2.0 * (double) std::clamp (antiFlicker, 0.0f, 1.0f));
+    }
+    // Release fraction per sample of the band envelopes.
+    float bandEnvelopeRelease (float antiFlicker, double sampleRate) noexcept;
+
+    // Replaces the band values v[0..n) by their envelopes over the block: each sample takes the highest
+    // |v| around it, decayed by decayPerSample per sample of distance, looking both ways (so the start
+    // of a block is as steady as its end, with no follower to settle).
+    void holdEnvelope (float* v, int n, float decayPerSample) noexcept;
 
     // Nearest integer, halves to even (the rounding the framework uses for pixel rows).
     int roundHalfEven (double v) noexcept;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/spectrum/SpectrumLevels.h"
+
 namespace
 {
 constexpr int resolutionOrders[SpectrogramAnalyser::numResolutions] = { 15, 13, 11 };
@@ -50,6 +52,9 @@ void SpectrogramAnalyser::prepare (double fs)
             (size_t) res.size, juce::dsp::WindowingFunction<float>::hann, true);
         res.work.assign ((size_t) (2 * res.size), 0.0f);
         res.magnitudesDb.assign ((size_t) (res.size / 2), floorDb);
+        res.power.assign ((size_t) (res.size / 2), 0.0f);
+        res.kinds.assign ((size_t) (res.size / 2), SpectrumLevels::broadband);
+        res.prefix.assign ((size_t) (res.size / 2 + 1), 0.0);
     }
 }
 
@@ -64,15 +69,23 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
         std::fill (res.work.begin(), res.work.end(), 0.0f);
         std::copy (block + (blockSize - res.size), block + blockSize, res.work.begin());
         res.window->multiplyWithWindowingTable (res.work.data(), (size_t) res.size);
-        res.fft->performFrequencyOnlyForwardTransform (res.work.data());
+        // The complex bins, read as power: the rows want power, and the magnitude's square root (and its
+        // hypot) would only be squared again.
+        res.fft->performRealOnlyForwardTransform (res.work.data(), true);
 
         const float scale = 2.0f / (float) res.size;
-        for (int k = 0; k < res.size / 2; ++k)
+        const float scale2 = scale * scale;
+        const int bins = res.size / 2;
+        const float* complexBins = res.work.data();
+        for (int k = 0; k < bins; ++k)
         {
-            const float a = scale * res.work[(size_t) k];
-            const float db = a > 0.0f ? std::max (20.0f * std::log10 (a), floorDb) : floorDb;
+            const float re = complexBins[2 * k], im = complexBins[2 * k + 1];
+            const float p = (re * re + im * im) * scale2;
+            const float db = p > 0.0f ? std::max (10.0f * std::log10 (p), floorDb) : floorDb;
             res.magnitudesDb[(size_t) k] = db + res.dbOffset;
+            res.power[(size_t) k] = p;
         }
+        SpectrumLevels::classifyBins (res.power.data(), bins, 1, bins - 2, res.kinds, res.prefix);
     }
 }
 
@@ -105,17 +118,26 @@ float SpectrogramAnalyser::blendedLevel (float hz) const noexcept
 
 float SpectrogramAnalyser::bandLevel (int r, float hz, float loHz, float hiHz) const noexcept
 {
-    float level = levelAt (r, hz);
     const auto& res = resolutions[r];
+    if (res.power.empty())
+        return floorDb;
+    const int last = res.size / 2 - 1;
     const double binsPerHz = (double) res.size / sampleRate;
     const double lo = std::ceil ((double) loHz * binsPerHz), hi = std::floor ((double) hiHz * binsPerHz);
-    if (! (lo <= hi)) // a band narrower than a bin, or NaN
-        return level - res.dbOffset;
-    const int last = res.size / 2 - 1;
-    const int k0 = (int) std::clamp (lo, 1.0, (double) last), k1 = (int) std::clamp (hi, 1.0, (double) last);
-    for (int k = k0; k <= k1; ++k)
-        level = std::max (level, res.magnitudesDb[(size_t) k]);
-    return level - res.dbOffset;
+    if (lo <= hi && hi >= 1.0 && lo <= (double) last)
+    {
+        const int k0 = (int) std::max (lo, 1.0), k1 = (int) std::min (hi, (double) last);
+        return SpectrumLevels::bandLevelDb (SpectrumLevels::readBand (res.power.data(), res.kinds.data(), k0, k1),
+                                            res.dbOffset);
+    }
+
+    // A band narrower than a bin (or NaN): the two bins around hz, as the interpolated level; a tone's
+    // bins at their amplitude, noise normalised like the wider rows.
+    const float level = levelAt (r, hz);
+    const double x = (double) hz * binsPerHz;
+    const int i = std::isfinite (x) ? (int) std::clamp (x, 1.0, (double) (last - 1)) : 1;
+    const bool tonal = res.kinds[(size_t) i] != SpectrumLevels::broadband || res.kinds[(size_t) i + 1] != SpectrumLevels::broadband;
+    return tonal ? level - res.dbOffset : level;
 }
 
 float SpectrogramAnalyser::blendedBandLevel (float hz, float loHz, float hiHz) const noexcept

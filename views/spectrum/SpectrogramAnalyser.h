@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <juce_dsp/juce_dsp.h>
 
 // Three transforms of one block for the spectrogram: 32768 points for the bass, 8192 for the mids,
-// 2048 for the treble, all ending at the newest sample. Levels are normalised so a full-scale sine at
-// a bin centre reads 0 dB at 8192 points; the offsets 10 log10(N / 8192) keep noise comparable
-// between resolutions. Message thread only; prepare() allocates, analyse() does not.
+// 2048 for the treble, all ending at the newest sample. magnitudesDb carry the offsets 10 log10(N / 8192)
+// that bring each transform's noise to the level per bin of the 8192-point one. Message thread only;
+// prepare() allocates, analyse() does not.
 struct SpectrogramAnalyser
 {
     static constexpr int numResolutions = 3;
@@ -23,6 +24,9 @@ struct SpectrogramAnalyser
         std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
         std::vector<float> work;
         std::vector<float> magnitudesDb; // size / 2 bins, offset included
+        std::vector<float> power;        // size / 2 bins, linear, without the offset (full-scale sine 1)
+        std::vector<std::uint8_t> kinds; // SpectrumLevels::BinKind of each bin
+        std::vector<double> prefix;
     };
 
     void prepare (double sampleRate);
@@ -40,10 +44,11 @@ struct SpectrogramAnalyser
     // cross-faded over 300..600 Hz and 2200..4400 Hz.
     float blendedLevel (float hz) const noexcept;
 
-    // The strongest level of resolution r across the band loHz..hiHz that a row centred on hz covers:
-    // the interpolated level at hz, or any bin whose centre lies in the band when that is higher. A row
-    // spanning dozens of bins then shows a tone anywhere in its band, not only at its centre. Without the
-    // resolution's offset: a sine reads its own level whichever transform shows it.
+    // The level of resolution r for the band loHz..hiHz that a row centred on hz covers, read as the
+    // spectrum's columns are (SpectrumLevels): broadband content at its level per bin normalised to the
+    // bandwidth of an 8192-point bin (the resolution's offset), so noise reads alike in every transform
+    // and every row height; a tone at its amplitude, whichever transform shows it. A row narrower than a
+    // bin reads the bins either side of hz, interpolated.
     float bandLevel (int resolution, float hz, float loHz, float hiHz) const noexcept;
 
     // blendedLevel with bandLevel in place of levelAt: the same resolutions and cross-fade weights.

@@ -1,6 +1,7 @@
 #include "views/spectrum/SpectrogramDisplay.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
@@ -127,6 +128,60 @@ void SpectrogramDisplay::drawImage (juce::Graphics& g, juce::Point<int> topLeft)
                      imageHeight);
 }
 
+// The line shows only where the image is empty (background): over data it would change the brightness
+// that reads as level, and a 1 kHz test tone sits exactly on a line.
+void SpectrogramDisplay::drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const
+{
+    const int row = y - imageTopLeft.y;
+    if (imageWidth <= 0 || ! spectrogramImage.isValid() || row < 0 || row >= imageHeight
+        || row >= spectrogramImage.getHeight())
+    {
+        g.fillRect (juce::Rectangle<float> (x0, (float) y, pw, 1.0f));
+        return;
+    }
+
+    const auto empty = CurrentTheme::background.withAlpha ((juce::uint8) 255).getARGB();
+    const int shown = std::min (imageWidth, spectrogramImage.getWidth());
+    juce::Image image = spectrogramImage; // shares the pixels
+    const juce::Image::BitmapData pixels (image, 0, row, shown, 1, juce::Image::BitmapData::readOnly);
+    const float right = x0 + pw;
+    int runStart = -1;
+    auto endRun = [&] (int sx)
+    {
+        if (runStart < 0)
+            return;
+        const float a = std::max (x0, (float) (imageTopLeft.x + runStart));
+        const float b = std::min (right, (float) (imageTopLeft.x + sx));
+        if (b > a)
+            g.fillRect (juce::Rectangle<float> (a, (float) y, b - a, 1.0f));
+        runStart = -1;
+    };
+    const juce::uint8* previous = nullptr;
+    bool previousEmpty = false;
+    int column = writeColumn % shown;
+    for (int sx = 0; sx < shown; ++sx, column = column + 1 < shown ? column + 1 : 0)
+    {
+        // Screen column sx shows image column writeColumn + sx (the oldest at the left). Runs of equal
+        // pixels are decoded once.
+        const juce::uint8* pixel = pixels.getPixelPointer (column, 0);
+        if (previous == nullptr || std::memcmp (pixel, previous, (size_t) pixels.pixelStride) != 0)
+        {
+            previousEmpty = pixels.getPixelColour (column, 0).withAlpha ((juce::uint8) 255).getARGB() == empty;
+            previous = pixel;
+        }
+        const bool isEmpty = previousEmpty;
+        if (isEmpty && runStart < 0)
+            runStart = sx;
+        else if (! isEmpty)
+            endRun (sx);
+    }
+    endRun (shown);
+    // Past the image's right edge (an image kept from another size while frozen) there is no data.
+    const float imageRight = (float) (imageTopLeft.x + shown);
+    if (imageRight < right)
+        g.fillRect (juce::Rectangle<float> (std::max (x0, imageRight), (float) y, right - std::max (x0, imageRight), 1.0f));
+}
+
 void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax) const
 {
     const float x0 = area.getX(), y0 = area.getY(), pw = area.getWidth(), ph = area.getHeight();
@@ -138,7 +193,7 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
             continue;
         const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
         g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x66));
-        g.fillRect (juce::Rectangle<float> (x0, (float) juce::roundToInt (y), pw, 1.0f));
+        drawLineOffData (g, { (int) x0, (int) y0 }, juce::roundToInt (y), x0, pw);
         // A backing keeps the label readable once the image behind it fills with colour.
         const auto label = spectrogramAxisLabel (f);
         const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);

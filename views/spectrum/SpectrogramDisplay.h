@@ -38,7 +38,8 @@ public:
     // The image, unscaled, oldest column at the left: two sub-images around writeColumn.
     void drawImage (juce::Graphics& g, juce::Point<int> topLeft) const;
 
-    // Frequency lines and labels over the image.
+    // Frequency lines and labels over the image (drawn at the area's top-left corner); a line shows only
+    // where the image holds no data.
     void drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax) const;
 
     // Row position 0 (bottom) .. 1 (top) to frequency and back, for a scale.
@@ -49,6 +50,8 @@ public:
     // 1 kHz and a bias of up to +-16 dB that lifts the top rows and lowers the bottom ones.
     static float colourPosition (float levelDb, float hz, float position, float tiltDbPerOctave, float bias,
                                  float floorDb) noexcept;
+
+    void drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const;
 
     SpectrogramAnalyser analyser;
     std::vector<float> sgLeft, sgRight, sgMono;

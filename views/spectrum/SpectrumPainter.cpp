@@ -108,15 +108,18 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     }
 
     const auto& columns = columnsFor (frame, plot);
+    int firstColumn = 0, lastColumn = 0;
     if (frame.bands > 0)
     {
-        drawBars (g, plot, frame, key, settled);
+        drawBars (g, plot, frame, columns, key, settled);
     }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (columns.curve, plot))
+    else if (frame.smoothedDb != nullptr && buildColumnPath (columns.curve, plot, &firstColumn, &lastColumn))
     {
+        // The fill stands under the curve only: nothing below the first bin, where no level is known.
         fillPath = path;
-        fillPath.lineTo (plot.x0 + plot.width, plot.y0 + plot.height);
-        fillPath.lineTo (plot.x0, plot.y0 + plot.height);
+        fillPath.lineTo (lastColumn + 1 >= columns.key.count ? plot.x0 + plot.width : plot.x0 + (float) lastColumn,
+                         plot.y0 + plot.height);
+        fillPath.lineTo (plot.x0 + (float) firstColumn, plot.y0 + plot.height);
         fillPath.closeSubPath();
 
         LayerKey fk = key;
@@ -390,7 +393,7 @@ void SpectrumPainter::drawHoveredKey (juce::Graphics& g, const SpectrumPlotMappi
 bool SpectrumColumns::Key::operator== (const Key& o) const noexcept
 {
     return count == o.count && fMin == o.fMin && fMax == o.fMax && tilt == o.tilt && binHz == o.binHz && curve == o.curve
-           && history == o.history && reference == o.reference;
+           && history == o.history && reference == o.reference && bars == o.bars;
 }
 
 SpectrumColumns::Key SpectrumPainter::columnsKey (const SpectrumFrame& frame, const SpectrumPlotMapping& plot) noexcept
@@ -402,6 +405,7 @@ SpectrumColumns::Key SpectrumPainter::columnsKey (const SpectrumFrame& frame, co
     key.tilt = frame.currentTilt;
     key.binHz = frame.sampleRate / frame.fftSize;
     key.curve = frame.bands <= 0;
+    key.bars = frame.bands > 0 && frame.smoothedDb != nullptr ? std::min (frame.bands, 1024) : 0;
     key.history = frame.historyOn && frame.historyDb != nullptr;
     key.reference = frame.reference != nullptr && frame.reference->valid && frame.smoothedDb != nullptr;
     return key;
@@ -412,40 +416,50 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
     c.key = columnsKey (frame, plot);
     const auto count = (size_t) c.key.count;
     const double binHz = c.key.binHz;
+    // Curve, bars, history and reference all read their bins through SpectrumLevels: noise at its level
+    // per bin whatever the column's width, tones at their peak.
+    if (frame.smoothedDb != nullptr)
+    {
+        SpectrumLevels::dbToPower (*frame.smoothedDb, c.binPower);
+        c.firstBinColumn = SpectrumLevels::firstBinColumn ((int) c.binPower.size(), binHz, plot);
+    }
+    else
+    {
+        c.binPower.clear();
+        c.firstBinColumn = c.key.count;
+    }
+
     if (c.key.curve)
     {
         c.curve.resize (count);
-        if (frame.smoothedDb == nullptr)
-            std::fill (c.curve.begin(), c.curve.end(), columnEmpty);
-        else
-            buildCurveColumns (*frame.smoothedDb, binHz, frame.currentTilt, plot, c.curve, c.scratch);
+        SpectrumLevels::columnLevels (c.binPower, binHz, frame.currentTilt, plot, c.curve, c.scratch);
     }
+    if (c.key.bars > 0)
+        SpectrumLevels::barLevels (c.binPower, c.key.bars, frame.fftSize, frame.sampleRate, frame.currentTilt, plot,
+                                   c.barLevels, c.scratch);
 
     if (c.key.history)
     {
-        // Over bars there is no live curve to stay above.
-        static const std::vector<float> noCurve;
+        // The history's own columns, raised to the live curve wherever that is higher: peak hold lifts the
+        // bins around a tone too, which can take the tone's standing above its neighbourhood. Over bars
+        // there is no live curve to stay above.
         c.history.resize (count);
-        buildHistoryColumns (*frame.historyDb, c.key.curve ? c.curve : noCurve, binHz, frame.currentTilt, plot,
-                             c.history, c.scratch);
+        SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
+        SpectrumLevels::columnLevels (c.historyPower, binHz, frame.currentTilt, plot, c.history, c.scratch);
+        if (c.key.curve)
+            for (size_t i = 0; i < count; ++i)
+                c.history[i] = std::max (c.history[i], c.curve[i]);
     }
 
-    // The reference is laid onto, and compared with, band levels of the slow power average: single bins
-    // of noise swing by +-15 dB from one to the next, and the curve's highest bin per column rides above
-    // the level per bin wherever a column holds many bins.
+    // The reference is laid onto, and compared with, the same reading of the slow power average: single
+    // bins of noise swing by several dB from frame to frame even after the display's smoothing.
     if (c.key.reference)
     {
         const std::vector<float>* power = frame.averagePower;
         if (power == nullptr || power->size() != frame.smoothedDb->size())
-        {
-            // No average kept (a frame built without one): the smoothed levels stand in.
-            c.binPower.resize (frame.smoothedDb->size());
-            for (size_t j = 0; j < c.binPower.size(); ++j)
-                c.binPower[j] = std::pow (10.0f, (*frame.smoothedDb)[j] / 10.0f);
-            power = &c.binPower;
-        }
+            power = &c.binPower; // no average kept (a frame built without one): the smoothed levels stand in
         c.bandLevels.resize (count);
-        buildBandLevelColumns (*power, binHz, plot, c.bandLevels, c.scratch);
+        SpectrumLevels::columnLevels (*power, binHz, 0.0f, plot, c.bandLevels, c.scratch);
         c.referenceOffset = referenceOffset (c.bandLevels, plot, *frame.reference);
     }
 }
@@ -461,7 +475,8 @@ const SpectrumColumns& SpectrumPainter::columnsFor (const SpectrumFrame& frame, 
     return ownColumns;
 }
 
-bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot)
+bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const SpectrumPlotMapping& plot, int* firstColumn,
+                                       int* lastColumn)
 {
     const int count = (int) levels.size();
     path.clear();
@@ -476,6 +491,10 @@ bool SpectrumPainter::buildColumnPath (const std::vector<float>& levels, const S
             path.lineTo (x, y);
         else
             path.startNewSubPath (x, y);
+        if (! started && firstColumn != nullptr)
+            *firstColumn = n;
+        if (lastColumn != nullptr)
+            *lastColumn = n;
         started = true;
     }
     return started;
@@ -551,27 +570,25 @@ void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMa
 }
 
 void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
-                                const LayerKey& card, bool settled)
+                                const SpectrumColumns& columns, const LayerKey& card, bool settled)
 {
-    if (frame.smoothedDb == nullptr)
+    const int n = columns.key.bars;
+    if (n <= 0 || (int) columns.barLevels.size() != n)
         return;
-    const int n = std::min (frame.bands, 1024);
-    const auto& levels = *frame.smoothedDb;
-    const int numBins = (int) levels.size();
+    // A bar that reaches below the first bin starts at the first bin's column.
+    const float firstX = plot.x0 + (float) columns.firstBinColumn;
     bars.resize ((size_t) n);
     for (int b = 0; b < n; ++b)
     {
         bars[(size_t) b] = {};
-        const auto bins = barBins (b, n, plot.fMin, plot.fMax, frame.fftSize, frame.sampleRate, numBins);
-        if (bins.hi < bins.lo)
-            continue;
-        float v = columnEmpty;
-        for (int j = bins.lo; j <= bins.hi; ++j)
-            v = std::max (v, tiltedLevel (levels[(size_t) j], binFrequency (j, frame.sampleRate, frame.fftSize),
-                                          frame.currentTilt));
+        const float v = columns.barLevels[(size_t) b];
         if (v < columnValidLimit)
             continue;
-        const auto span = barSpan (plot, b, n);
+        auto span = barSpan (plot, b, n);
+        if (span.getEnd() <= firstX)
+            continue;
+        if (span.getStart() < firstX)
+            span.setStart (firstX);
         const float y = plot.dbToY (v);
         bars[(size_t) b] = { span.getStart(), y, span.getLength(), plot.y0 + plot.height - y };
     }

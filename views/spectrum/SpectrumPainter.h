@@ -8,6 +8,7 @@
 
 #include "views/spectrum/ReferenceCurve.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/spectrum/SpectrumLevels.h"
 
 // The analysis columns of one frame, one value per pixel column of the plot: built by the view's update()
 // (SpectrumPainter::prepareColumns) so that paint only reads them. The vectors keep their capacity and
@@ -22,16 +23,20 @@ struct SpectrumColumns
         float fMin = 0, fMax = 0, tilt = 0;
         double binHz = 0;
         bool curve = false, history = false, reference = false;
+        int bars = 0; // bars built, 0: none
         bool operator== (const Key& o) const noexcept;
     };
     Key key;
 
     std::vector<float> curve;      // the live curve (untouched in bars mode)
+    std::vector<float> barLevels;  // the bars' tilted levels, in bars mode
+    int firstBinColumn = 0;        // nothing is drawn left of this column: no bin lies there
     std::vector<float> history;    // the history line, when shown
     std::vector<float> bandLevels; // band levels of the slow power average (untilted), when a reference is shown
     float referenceOffset = 0.0f;  // shift that lays the reference onto bandLevels
 
-    std::vector<float> scratch, binPower;
+    std::vector<float> binPower, historyPower;
+    SpectrumLevels::ColumnScratch scratch;
 };
 
 // What one spectrum paint draws: prepared by the view's update(), only read here.
@@ -87,7 +92,7 @@ public:
     juce::Rectangle<float> pianoToggleBounds;
 
     // Shift that lays the reference onto the live spectrum: the mean of (column level - reference level)
-    // over the columns where both have a value; 0 when none has. columns are buildBandLevelColumns'
+    // over the columns where both have a value; 0 when none has. columns are SpectrumLevels::columnLevels'
     // (untilted).
     static float referenceOffset (const std::vector<float>& columns, const SpectrumPlotMapping& plot,
                                   const ReferenceCurve& reference);
@@ -138,8 +143,8 @@ private:
     void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
     // frame.columns when they were built for this plot, else the painter's own, built now.
     const SpectrumColumns& columnsFor (const SpectrumFrame& frame, const SpectrumPlotMapping& plot);
-    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const LayerKey& card,
-                   bool settled);
+    void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                   const SpectrumColumns& columns, const LayerKey& card, bool settled);
     void renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static juce::Colour barColour (int band, int numBands, bool colouring) noexcept;
     // Horizontal extent of bar b of n, gap included.
@@ -152,7 +157,8 @@ private:
     void drawPianoToggle (juce::Graphics& g, int width, int height, bool shown);
 
     // A path through the drawn columns (one per pixel from x0); false when no column is drawn.
-    bool buildColumnPath (const std::vector<float>& columns, const SpectrumPlotMapping& plot);
+    bool buildColumnPath (const std::vector<float>& columns, const SpectrumPlotMapping& plot, int* firstColumn = nullptr,
+                          int* lastColumn = nullptr);
 
     // The panel with its transparent rounded corners, and opaque copies of it without and with the
     // grid that are blitted everywhere but the corners (a row copy instead of a per-pixel blend).

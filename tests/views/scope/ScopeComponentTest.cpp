@@ -1,5 +1,7 @@
 #include "ScopeTestSupport.h"
 
+#include <array>
+
 #include "views/scope/ScopeMaths.h"
 
 //==============================================================================
@@ -127,7 +129,8 @@ TEST_F (ScopeTrigger, FocusLowKeepsOnlyTheLowBand)
     {
         ASSERT_EQ (scope.getMidBand()[i], 0.0f);
         ASSERT_EQ (scope.getHighBand()[i], 0.0f);
-        ASSERT_EQ (scope.getDisplaySamples()[i], scope.getLowBand()[i]);
+        // The low band holds its envelope: never under the shown (low) signal.
+        ASSERT_GE (scope.getLowBand()[i], std::abs (scope.getDisplaySamples()[i]));
         lowPeak = std::max (lowPeak, std::abs (scope.getLowBand()[i]));
     }
     EXPECT_GT (lowPeak, 0.25f);
@@ -138,7 +141,8 @@ TEST_F (ScopeTrigger, FocusLowKeepsOnlyTheLowBand)
 class ScopeToneColour : public ScopeFixture
 {
 protected:
-    juce::Point<float> redShare (double hz)
+    // Shares of red, green and blue.
+    std::array<float, 3> shares (double hz)
     {
         set (ParamIds::scopeMs, 20.0f);
         set (ParamIds::scopeColorMode, 1.0f);
@@ -155,22 +159,23 @@ protected:
             b += c.getBlue();
         }
         const double sum = r + g + b;
-        return { (float) (r / sum), (float) (b / sum) };
+        return { (float) (r / sum), (float) (g / sum), (float) (b / sum) };
     }
 };
 
 TEST_F (ScopeToneColour, LowToneIsMostlyRed)
 {
-    const auto share = redShare (100.0);
-    EXPECT_GT (share.x, 0.5f);
-    EXPECT_LT (share.y, 0.2f);
+    // The one-pole split leaves 0.4 of a 100 Hz tone in the mid band, so green joins in; red leads.
+    const auto share = shares (100.0);
+    EXPECT_GT (share[0], share[1] + 0.05f);
+    EXPECT_LT (share[2], 0.2f);
 }
 
 TEST_F (ScopeToneColour, HighToneIsMostlyBlue)
 {
-    const auto share = redShare (8000.0);
-    EXPECT_GT (share.y, 0.45f);
-    EXPECT_LT (share.x, 0.3f);
+    const auto share = shares (8000.0);
+    EXPECT_GT (share[2], share[1] + 0.05f);
+    EXPECT_LT (share[0], 0.3f);
 }
 
 //==============================================================================

@@ -6,6 +6,22 @@
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
 #include "views/spectrum/SpectrogramDisplay.h"
+#include "views/spectrum/SpectrumLevels.h"
+
+namespace
+{
+// Every bin of every transform holds broadband content whose level, normalised to a common bandwidth
+// (the transform's offset), is db.
+void fillBroadband (SpectrogramDisplay& display, float db)
+{
+    for (auto& r : display.analyser.resolutions)
+    {
+        std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), db);
+        std::fill (r.power.begin(), r.power.end(), std::pow (10.0f, (db - r.dbOffset) / 10.0f));
+        std::fill (r.kinds.begin(), r.kinds.end(), SpectrumLevels::broadband);
+    }
+}
+} // namespace
 
 namespace
 {
@@ -110,12 +126,8 @@ TEST_F (SpectrogramDisplayTest, EmptyAreaDrawsNothing)
 TEST_F (SpectrogramDisplayTest, ColourScaleRunsFromFloorToMinusSix)
 {
     display.setSettings (0, 1, -40.0f, 0.0f); // "Magma"
-    // Stored levels carry each resolution's offset; rows show them without it (a sine's own level).
-    auto fillLevels = [this] (float db)
-    {
-        for (auto& r : display.analyser.resolutions)
-            std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), db + r.dbOffset);
-    };
+    // Flat broadband content that reads db in every transform once normalised to a common bandwidth.
+    auto fillLevels = [this] (float db) { fillBroadband (display, db); };
     fillLevels (-6.0f);
     display.renderColumn (area, 0.0f, 20.0f, 20000.0f);
     fillLevels (-40.0f);
@@ -189,8 +201,7 @@ TEST_F (SpectrogramDisplayTest, OnePixelHighAreaShowsTheLowestFrequency)
 {
     // The single row sits at position 0: the fMin level, never a NaN colour.
     display.setSettings (0, 5, -100.0f, 1.0f); // "Mono" map: grey = v
-    for (auto& r : display.analyser.resolutions)
-        std::fill (r.magnitudesDb.begin(), r.magnitudesDb.end(), -30.0f + r.dbOffset);
+    fillBroadband (display, -30.0f);
     display.renderColumn ({ 8, 26, 10, 1 }, 0.0f, 20.0f, 20000.0f);
     EXPECT_EQ (display.writeColumn, 1);
     // Position 0 with bias 1: -30 - 16 dB on a -100..-6 scale.

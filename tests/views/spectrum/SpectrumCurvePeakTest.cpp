@@ -17,6 +17,7 @@ struct PeakCase
     float toneDb;
     float pinkDb; // below -200: no noise
     int width;
+    double secondHz = 0.0; // a second tone at the same level, when above 0
 };
 
 class SpectrumCurvePeakTest : public SpectrumViewTest, public ::testing::WithParamInterface<PeakCase>
@@ -29,11 +30,9 @@ protected:
                  view.getDisplayBottom() };
     }
 
-    std::vector<float> curveColumns (const SpectrumPlotMapping& plot, const std::vector<float>& levels)
+    std::vector<float> curveColumns (int width)
     {
-        std::vector<float> cols ((size_t) std::max (1, (int) plot.width)), scratch;
-        buildCurveColumns (levels, rate / view.getFftSize(), view.getCurrentTilt(), plot, cols, scratch);
-        return cols;
+        return PreparedSpectrum::of (view).columns (width, viewH, view.getCurrentTilt()).curve;
     }
 };
 
@@ -41,26 +40,36 @@ TEST_P (SpectrumCurvePeakTest, PeakMatchesTheBarsAndTheHoverReadout)
 {
     const auto& c = GetParam();
     auto tone = sine (c.hz, std::pow (10.0f, c.toneDb / 20.0f), std::pow (10.0f, c.toneDb / 20.0f));
-    feed (c.pinkDb > -200.0f ? sum (tone, pink (c.pinkDb, 7)) : tone, settleFrames);
+    if (c.secondHz <= 0.0)
+        feed (c.pinkDb > -200.0f ? sum (tone, pink (c.pinkDb, 7)) : tone, settleFrames);
+
+    if (c.secondHz > 0.0)
+        feed (sum (tone, sum (sine (c.secondHz, std::pow (10.0f, c.toneDb / 20.0f), std::pow (10.0f, c.toneDb / 20.0f)),
+                              pink (c.pinkDb, 8))),
+              settleFrames);
 
     const auto plot = plotFor (c.width);
-    const auto cols = curveColumns (plot, view.getSmoothedDb());
-    const auto peak = std::max_element (cols.begin(), cols.end());
+    const auto cols = curveColumns (c.width);
+    // The tone's own peak: the highest column within a semitone of it.
+    const int near0 = (int) (plot.frequencyToX ((float) c.hz * 0.944f) - plot.x0);
+    const int near1 = (int) (plot.frequencyToX ((float) c.hz * 1.059f) - plot.x0);
+    const auto peak = std::max_element (cols.begin() + near0, cols.begin() + near1 + 1);
     const int peakColumn = (int) (peak - cols.begin());
     EXPECT_NEAR (plot.xToFrequency (plot.x0 + (float) peakColumn), c.hz, c.hz * 0.02) << "the peak is the tone";
+    if (c.secondHz <= 0.0)
+    {
+        EXPECT_FLOAT_EQ (*peak, *std::max_element (cols.begin(), cols.end())) << "and the highest column";
+    }
 
     // Bars: the band holding the tone, 64 bands.
     const int bands = 64;
     const int band = std::min (bands - 1, (int) (plot.frequencyPosition ((float) c.hz) * bands));
-    const auto bins = barBins (band, bands, plot.fMin, plot.fMax, view.getFftSize(), rate, view.getNumBins());
-    float bar = columnEmpty;
-    for (int j = bins.lo; j <= bins.hi; ++j)
-        bar = std::max (bar, tiltedLevel (levelAtBin (j), binFrequency (j, rate, view.getFftSize()), view.getCurrentTilt()));
+    const float bar = PreparedSpectrum::of (view).columns (c.width, viewH, view.getCurrentTilt(), bands).barLevels[(size_t) band];
     EXPECT_NEAR (*peak, bar, 1.0f) << "bar mode";
 
     // Hover: the best reading a pointer finds within the peak's column (untilted, like the readout).
     float hover = -1000.0f;
-    for (float dx = 0.0f; dx < 1.0f; dx += 0.25f)
+    for (float dx = 0.0f; dx < 1.0f; dx += 0.05f)
         hover = std::max (hover, view.binValueAt (plot.xToFrequency (plot.x0 + (float) peakColumn + dx)));
     EXPECT_NEAR (*peak, tiltedLevel (hover, (float) c.hz, view.getCurrentTilt()), 1.0f) << "hover readout";
     EXPECT_NEAR (*peak, tiltedLevel (c.toneDb, (float) c.hz, view.getCurrentTilt()), 1.6f) << "the tone's level";
@@ -74,6 +83,9 @@ std::vector<PeakCase> peakCases()
         cases.push_back ({ "sineOverSilence", 937.5 /* a bin centre at every size */, 0.0f, -300.0f, w });
         cases.push_back ({ "sineOverPink", 1000.0, -12.0f, -24.0f, w });
         cases.push_back ({ "bassSineOverPink", 100.0, -12.0f, -24.0f, w }); // bins sparser than columns
+        cases.push_back ({ "quietSineOverSilence", 937.5, -60.0f, -300.0f, w });
+        cases.push_back ({ "twoSinesOverPink", 1000.0, -12.0f, -24.0f, w, 1260.0 });
+        cases.push_back ({ "twoSinesOverPinkUpper", 1260.0, -12.0f, -24.0f, w, 1000.0 });
     }
     return cases;
 }
@@ -81,69 +93,6 @@ std::vector<PeakCase> peakCases()
 INSTANTIATE_TEST_SUITE_P (Widths, SpectrumCurvePeakTest, ::testing::ValuesIn (peakCases()),
                           [] (const auto& info)
                           { return std::string (info.param.name) + "_w" + std::to_string (info.param.width); });
-
-// Pink noise draws as before: the peak keeping touches only columns that stand far above their smoothing.
-TEST_F (SpectrumViewTest, PinkNoiseKeepsTheSmoothedLook)
-{
-    feed (pink (-12.0f, 3), 200);
-    for (int w : { 455, 910, 1820, 2910 })
-    {
-        SCOPED_TRACE ("width " + std::to_string (w));
-        const auto a = SpectrumPainter::plotArea (w, viewH);
-        const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), 20.0f, 20000.0f, -84.0f };
-        std::vector<float> kept ((size_t) plot.width), plain ((size_t) plot.width), scratch;
-        buildCurveColumns (view.getSmoothedDb(), rate / view.getFftSize(), view.getCurrentTilt(), plot, kept, scratch);
-        buildSpectrumColumns (view.getSmoothedDb(), rate / view.getFftSize(), view.getCurrentTilt(), plot, plain);
-        smoothColumns (plain, columnValidLimit, columnSmoothingRadius ((int) plain.size()), scratch);
-
-        double sum = 0.0;
-        int n = 0;
-        for (size_t i = 0; i < kept.size(); ++i)
-            if (plain[i] >= columnValidLimit)
-            {
-                sum += std::abs (kept[i] - plain[i]);
-                ++n;
-            }
-        ASSERT_GT (n, 100);
-        EXPECT_LT (sum / n, 1.0);
-    }
-}
-
-TEST (PeakKeepingLevelTest, SmoothedBelowTheKneeRawAboveItAndContinuousBetween)
-{
-    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, peakLiftStart), -40.0f) << "not prominent: smoothed";
-    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, peakLiftFull), -30.0f) << "prominent: raw";
-    EXPECT_FLOAT_EQ (peakKeepingLevel (-30.0f, -40.0f, 1000.0f), -30.0f);
-    EXPECT_FLOAT_EQ (peakKeepingLevel (-50.0f, -40.0f, 1000.0f), -40.0f) << "never below the smoothed level";
-    float previous = -40.0f;
-    for (float p = 0.0f; p < 12.0f; p += 0.125f)
-    {
-        const float v = peakKeepingLevel (-30.0f, -40.0f, p);
-        EXPECT_GE (v, previous) << "rises with the prominence";
-        EXPECT_LE (v - previous, 0.125f * 10.0f / (peakLiftFull - peakLiftStart) + 1e-4f) << "no jump";
-        previous = v;
-    }
-}
-
-TEST (CurveColumnsTest, ATwoBinPlateauStandingAboveItsSurroundingsIsKept)
-{
-    // Sparse columns (one bin every few columns) as in the bass: a tone between two bins reads -1.4 dB
-    // in both, -15 dB in the next ones, noise beyond.
-    std::vector<float> raw (40, columnEmpty);
-    const float bins[] = { -60, -58, -61, -32, -15.4f, -1.42f, -1.42f, -15.4f, -32, -59, -60, -62 };
-    for (int k = 0; k < 12; ++k)
-        raw[(size_t) (2 * k + 5)] = bins[k];
-    std::vector<float> cols = raw, scratch;
-    smoothColumns (cols, columnValidLimit, columnSmoothingRadius (40), scratch);
-    EXPECT_LT (cols[15], -3.0f) << "the Gaussian alone pulls the plateau down";
-
-    auto curve = raw;
-    smoothColumnsKeepingPeaks (curve, scratch);
-    EXPECT_FLOAT_EQ (curve[15], -1.42f);
-    EXPECT_FLOAT_EQ (curve[17], -1.42f);
-    EXPECT_FLOAT_EQ (curve[13], cols[13]) << "the lobe's sides stay smoothed";
-    EXPECT_FLOAT_EQ (curve[7], cols[7]) << "so does the noise";
-}
 
 // The symptom: a full-scale bin-centred sine over silence drew no curve at all at 910 x 329.
 class SpectrumCurvePixelTest : public SpectrumViewTest
@@ -208,9 +157,9 @@ TEST_P (ReferenceDifferenceTest, PinkNoiseAgainstPinkIsFlat)
     const auto a = SpectrumPainter::plotArea (c.width, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
-    std::vector<float> cols ((size_t) plot.width), scratch;
-    buildBandLevelColumns (view.getAveragePower(), rate / view.getFftSize(), plot, cols, scratch);
-    const float offset = SpectrumPainter::referenceOffset (cols, plot, ref);
+    const auto prepared = PreparedSpectrum::of (view).columns (c.width, viewH, view.getCurrentTilt());
+    const auto& cols = prepared.bandLevels;
+    const float offset = prepared.referenceOffset;
 
     float previous = std::numeric_limits<float>::quiet_NaN(), largestStep = 0.0f, lo = 1000.0f, hi = -1000.0f;
     int inRange = 0;
@@ -242,36 +191,6 @@ INSTANTIATE_TEST_SUITE_P (Widths, ReferenceDifferenceTest,
                                              ReferenceCase { "w2910", 2910, 23 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (BandLevelColumnsTest, PowerMeanOfTheBinsInEachColumn)
-{
-    const SpectrumPlotMapping plot { 0.0f, 0.0f, 100.0f, 100.0f, 20.0f, 20000.0f, -90.0f };
-    std::vector<float> power (4096, 0.0f);
-    const double binHz = 48000.0 / 8192.0;
-    // A flat spectrum at -20 dB per bin.
-    std::fill (power.begin(), power.end(), 0.01f);
-    std::vector<float> cols (100), scratch;
-    buildBandLevelColumns (power, binHz, plot, cols, scratch);
-    for (size_t c = 0; c < cols.size(); ++c)
-    {
-        if (cols[c] >= columnValidLimit)
-        {
-            EXPECT_NEAR (cols[c], -20.0f, 1e-3f) << "column " << c;
-        }
-    }
-    EXPECT_LT (cols[0], columnValidLimit) << "no bin in the lowest column at this size";
-
-    std::vector<float> alternating (4096);
-    for (size_t j = 0; j < alternating.size(); ++j)
-        alternating[j] = j % 2 == 0 ? 0.02f : 0.0f;
-    buildBandLevelColumns (alternating, binHz, plot, cols, scratch);
-    const int c10k = (int) (plot.width * plot.frequencyPosition (10000.0f));
-    EXPECT_NEAR (cols[(size_t) c10k], -20.0f, 0.05f) << "the mean of 0.02 and 0 is 0.01";
-
-    std::fill (power.begin(), power.end(), 0.0f);
-    buildBandLevelColumns (power, binHz, plot, cols, scratch);
-    for (float v : cols)
-        EXPECT_LT (v, columnValidLimit) << "no power, no level";
-}
 } // namespace
 
 namespace
@@ -291,10 +210,9 @@ TEST_F (SpectrumViewTest, HistoryLineNeverDipsUnderTheCurveAtATone)
         const auto a = SpectrumPainter::plotArea (w, viewH);
         const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                          view.getMaxFrequency(), view.getDisplayBottom() };
-        const double binHz = rate / view.getFftSize();
-        std::vector<float> curve ((size_t) plot.width), history ((size_t) plot.width), scratch;
-        buildCurveColumns (view.getSmoothedDb(), binHz, view.getCurrentTilt(), plot, curve, scratch);
-        buildHistoryColumns (view.getHistoryDb(), curve, binHz, view.getCurrentTilt(), plot, history, scratch);
+        const auto prepared = PreparedSpectrum::of (view).columns (w, viewH, view.getCurrentTilt());
+        const auto& curve = prepared.curve;
+        const auto& history = prepared.history;
 
         const auto peak = std::max_element (curve.begin(), curve.end()) - curve.begin();
         EXPECT_NEAR (plot.xToFrequency (plot.x0 + (float) peak), 1000.0f, 20.0f);

@@ -8,6 +8,59 @@
 #include "support/ProcessorFixture.h"
 #include "tools/common/PinkNoiseFilter.h"
 #include "views/spectrum/SpectrumComponent.h"
+#include "views/spectrum/SpectrumPainter.h"
+
+// The columns the view's own column code builds for given per-bin levels, at a view size and tilt.
+struct PreparedSpectrum
+{
+    const std::vector<float>* smoothedDb = nullptr;
+    const std::vector<float>* historyDb = nullptr;
+    const std::vector<float>* averagePower = nullptr;
+    const ReferenceCurve* reference = nullptr;
+    int fftSize = 16384;
+    double sampleRate = 48000.0;
+    float fMin = 20.0f, fMax = 20000.0f, displayBottom = -84.0f;
+
+    SpectrumPlotMapping plot (int width, int height) const
+    {
+        const auto a = SpectrumPainter::plotArea (width, height);
+        return { a.getX(), a.getY(), a.getWidth(), a.getHeight(), fMin, fMax, displayBottom };
+    }
+
+    SpectrumColumns columns (int width, int height, float tilt, int bands = 0) const
+    {
+        SpectrumFrame frame;
+        frame.smoothedDb = smoothedDb;
+        frame.historyDb = historyDb;
+        frame.historyOn = historyDb != nullptr;
+        frame.averagePower = averagePower;
+        frame.reference = reference;
+        frame.fftSize = fftSize;
+        frame.sampleRate = sampleRate;
+        frame.fMin = fMin;
+        frame.fMax = fMax;
+        frame.displayBottom = displayBottom;
+        frame.currentTilt = tilt;
+        frame.bands = bands;
+        SpectrumColumns c;
+        SpectrumPainter::prepareColumns (frame, plot (width, height), c);
+        return c;
+    }
+
+    static PreparedSpectrum of (const SpectrumComponent& view)
+    {
+        PreparedSpectrum p;
+        p.smoothedDb = &view.getSmoothedDb();
+        p.historyDb = view.isHistoryOn() ? &view.getHistoryDb() : nullptr;
+        p.averagePower = &view.getAveragePower();
+        p.reference = &view.getReference();
+        p.fftSize = view.getFftSize();
+        p.fMin = view.getMinFrequency();
+        p.fMax = view.getMaxFrequency();
+        p.displayBottom = view.getDisplayBottom();
+        return p;
+    }
+};
 
 // A processor prepared like the editor's host (48 kHz, 800-sample frames) and a spectrum view fed one
 // block per display frame.

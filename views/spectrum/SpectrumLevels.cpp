@@ -1,0 +1,287 @@
+#include "views/spectrum/SpectrumLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/spectrum/SpectrumDisplayMaths.h"
+
+namespace SpectrumLevels
+{
+namespace
+{
+constexpr int floorBins = 2 * (neighbourhoodBins - lobeBins);
+constexpr double missRate = 1.0e-3; // noise crossing the threshold, per classification
+constexpr float sparseBinsSigma = 4.0f; // the broadband Gaussian's width where columns are sparser than bins, in bins
+
+// Sum and count of prefix-summed bins a..b clamped to 1..last.
+void addRange (const std::vector<double>& prefix, int a, int b, int last, double& sum, int& count) noexcept
+{
+    a = std::max (a, 1);
+    b = std::min (b, last);
+    if (a > b)
+        return;
+    sum += prefix[(size_t) b + 1] - prefix[(size_t) a];
+    count += b - a + 1;
+}
+
+float tiltAt (float hz, float tilt) noexcept { return tilt * std::log2 (hz / 1000.0f); }
+} // namespace
+
+float toneThreshold (int tested) noexcept
+{
+    // The mean of F noise bins is gamma distributed; a bin exceeds T times it with probability
+    // (1 + T / F)^-F. Solved for a miss rate spread over the bins tested.
+    const double n = std::max (tested, 1);
+    return (float) (floorBins * (std::pow (n / missRate, 1.0 / floorBins) - 1.0));
+}
+
+void classifyBins (const float* power, int numBins, int first, int last, std::vector<std::uint8_t>& kinds,
+                   std::vector<double>& prefix)
+{
+    kinds.assign ((size_t) std::max (numBins, 0), broadband);
+    first = std::max (first, 1);
+    last = std::min (last, numBins - 2);
+    if (first > last)
+        return;
+
+    prefix.resize ((size_t) numBins + 1);
+    prefix[0] = 0.0;
+    for (int j = 0; j < numBins; ++j)
+        prefix[(size_t) j + 1] = prefix[(size_t) j] + (double) power[j];
+
+    const double threshold = toneThreshold (last - first + 1);
+    auto isTone = [&] (int j, double sum, int count) noexcept
+    {
+        const float p = power[j];
+        return p >= power[j - 1] && p > power[j + 1] && count > 0 && (double) p * count > threshold * sum;
+    };
+    auto edgeTest = [&] (int j)
+    {
+        double sum = 0.0;
+        int count = 0;
+        addRange (prefix, j - neighbourhoodBins, j - lobeBins - 1, numBins - 1, sum, count);
+        addRange (prefix, j + lobeBins + 1, j + neighbourhoodBins, numBins - 1, sum, count);
+        if (isTone (j, sum, count))
+            kinds[(size_t) j] = tonePeak;
+    };
+    // Away from the ends both sides of the neighbourhood are whole: no clamping, no branches to mispredict.
+    const int innerFirst = std::max (first, neighbourhoodBins + 1);
+    const int innerLast = std::min (last, numBins - 1 - neighbourhoodBins);
+    for (int j = first; j <= last && j < innerFirst; ++j)
+        edgeTest (j);
+    const double* pre = prefix.data();
+    const double scaled = threshold / floorBins;
+    for (int j = innerFirst; j <= innerLast; ++j)
+    {
+        const double sum = (pre[j - lobeBins] - pre[j - neighbourhoodBins])
+                           + (pre[j + neighbourhoodBins + 1] - pre[j + lobeBins + 1]);
+        const float p = power[j];
+        const bool tone = (p >= power[j - 1]) & (p > power[j + 1]) & ((double) p > scaled * sum);
+        kinds[(size_t) j] = tone ? tonePeak : broadband;
+    }
+    for (int j = std::max (first, innerLast + 1); j <= last; ++j)
+        edgeTest (j);
+
+    for (int j = first; j <= last; ++j)
+    {
+        if (kinds[(size_t) j] != tonePeak)
+            continue;
+        for (int k = std::max (1, j - lobeBins); k <= std::min (numBins - 1, j + lobeBins); ++k)
+            if (kinds[(size_t) k] == broadband)
+                kinds[(size_t) k] = toneLobe;
+    }
+}
+
+BandReading readBand (const float* power, const std::uint8_t* kinds, int lo, int hi) noexcept
+{
+    BandReading r;
+    double sum = 0.0;
+    for (int j = lo; j <= hi; ++j)
+    {
+        const float p = power[j];
+        if (kinds[j] == broadband)
+        {
+            sum += (double) p;
+            ++r.broadbandBins;
+        }
+        else if (p > r.tonalPower)
+        {
+            r.tonalPower = p;
+            r.tonalBin = j;
+        }
+    }
+    if (r.broadbandBins > 0)
+        r.meanPower = (float) (sum / r.broadbandBins);
+    return r;
+}
+
+float bandLevelDb (const BandReading& r, float offsetDb) noexcept
+{
+    float level = columnEmpty;
+    if (r.broadbandBins > 0)
+        level = powerToDb (r.meanPower) + offsetDb;
+    if (r.tonalBin >= 0)
+        level = std::max (level, powerToDb (r.tonalPower));
+    return level;
+}
+
+float powerToDb (double p) noexcept
+{
+    return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
+}
+
+void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power)
+{
+    power.resize (levelsDb.size());
+    constexpr float k = 0.23025851f; // ln(10) / 10
+    for (size_t j = 0; j < levelsDb.size(); ++j)
+        power[j] = std::exp (levelsDb[j] * k);
+}
+
+int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept
+{
+    const int count = std::max (1, (int) plot.width);
+    for (int j = 1; j < numBins; ++j)
+    {
+        const auto f = (float) ((double) j * binHz);
+        if (f < plot.fMin)
+            continue;
+        if (f > plot.fMax)
+            break;
+        return std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+    }
+    return count;
+}
+
+void columnLevels (const std::vector<float>& power, double binHz, float tilt, const SpectrumPlotMapping& plot,
+                   std::vector<float>& columns, ColumnScratch& s)
+{
+    const int count = (int) columns.size();
+    std::fill (columns.begin(), columns.end(), columnEmpty);
+    const int numBins = (int) power.size();
+    if (count == 0 || numBins < 2 || ! (binHz > 0.0))
+        return;
+
+    // The plot's bins, as the bins that land in a column.
+    int first = (int) std::ceil ((double) plot.fMin / binHz), last = (int) std::floor ((double) plot.fMax / binHz);
+    first = std::clamp (first - 1, 1, numBins - 1);
+    last = std::clamp (last + 1, 1, numBins - 1);
+    classifyBins (power.data(), numBins, first, last, s.kinds, s.prefix);
+
+    s.sum.assign ((size_t) count, 0.0);
+    s.allSum.assign ((size_t) count, 0.0);
+    s.count.assign ((size_t) count, 0.0f);
+    s.allCount.assign ((size_t) count, 0.0f);
+    s.tone.assign ((size_t) count, columnEmpty);
+    for (int j = first; j <= last; ++j)
+    {
+        const auto f = (float) ((double) j * binHz);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const auto c = (size_t) std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+        const float p = power[(size_t) j];
+        s.allSum[c] += (double) p;
+        s.allCount[c] += 1.0f;
+        if (s.kinds[(size_t) j] == broadband)
+        {
+            s.sum[c] += (double) p;
+            s.count[c] += 1.0f;
+        }
+        else
+        {
+            s.tone[c] = std::max (s.tone[c], powerToDb (p) + tiltAt (f, tilt));
+        }
+    }
+
+    // The broadband level per bin across the neighbouring columns: a Gaussian over the columns, at least
+    // as wide as the display's smoothing and, where a column holds less than a bin (the bass), wide enough
+    // to take in several bins either side: one bin of noise swings by several dB from frame to frame.
+    const int radius = columnSmoothingRadius (count);
+    const float baseSigma = 0.6f * (float) radius;
+    s.weights.resize ((size_t) radius + 1);
+    for (int k = 0; k <= radius; ++k)
+        s.weights[(size_t) k] = std::exp (-(float) (k * k) / (2.0f * baseSigma * baseSigma + 1.0f));
+
+    const float logLow = std::log2 (plot.fMin / 1000.0f);
+    const float logSpan = std::log2 (plot.fMax / plot.fMin);
+    const float columnsPerBinAt1Hz = (float) binHz * plot.width / (logSpan * 0.6931472f); // divided by f
+    const int widest = std::max (radius, count / 8);
+    auto& filled = s.filled;
+    filled.clear();
+    for (int c = 0; c < count; ++c)
+        if (s.allCount[(size_t) c] > 0.0f)
+            filled.push_back (c);
+    size_t windowStart = 0; // first filled column inside the current column's window
+    for (int c = 0; c < count; ++c)
+    {
+        if (s.allCount[(size_t) c] <= 0.0f)
+            continue;
+        const float octaves = logLow + logSpan * ((float) c + 0.5f) / plot.width;
+        const float hz = 1000.0f * std::exp2 (octaves);
+        const float sigma = std::max (baseSigma, sparseBinsSigma * columnsPerBinAt1Hz / hz);
+        double num = 0.0, den = 0.0;
+        if (sigma <= baseSigma)
+        {
+            for (int k = std::max (0, c - radius); k <= std::min (count - 1, c + radius); ++k)
+            {
+                const double w = s.weights[(size_t) std::abs (k - c)];
+                num += w * s.sum[(size_t) k];
+                den += w * (double) s.count[(size_t) k];
+            }
+        }
+        else
+        {
+            // Only the columns that hold a bin: in the deep bass one column in dozens.
+            const int r = (int) std::min ((float) widest, std::ceil (sigma / 0.6f)); // NaN: widest
+            const float d = 2.0f * sigma * sigma + 1.0f;
+            while (windowStart < filled.size() && filled[windowStart] < c - r)
+                ++windowStart;
+            for (size_t i = windowStart; i < filled.size() && filled[i] <= c + r; ++i)
+            {
+                const int k = filled[i];
+                const double w = std::exp (-(float) ((k - c) * (k - c)) / d);
+                num += w * s.sum[(size_t) k];
+                den += w * (double) s.count[(size_t) k];
+            }
+        }
+        float level = s.tone[(size_t) c];
+        if (den > 0.0)
+            level = std::max (level, powerToDb (num / den) + tilt * octaves); // tilt at the column's centre
+        columns[(size_t) c] = level;
+    }
+}
+
+void barLevels (const std::vector<float>& power, int n, int fftSize, double sampleRate, float tilt,
+                const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& s)
+{
+    levels.assign ((size_t) std::max (n, 0), columnEmpty);
+    const int numBins = (int) power.size();
+    if (n <= 0 || numBins < 2)
+        return;
+
+    const auto firstBars = barBins (0, n, plot.fMin, plot.fMax, fftSize, sampleRate, numBins);
+    const auto lastBars = barBins (n - 1, n, plot.fMin, plot.fMax, fftSize, sampleRate, numBins);
+    classifyBins (power.data(), numBins, firstBars.lo, lastBars.hi, s.kinds, s.prefix);
+
+    const float firstBinHz = binFrequency (1, sampleRate, fftSize);
+    const float ratio = plot.fMax / plot.fMin;
+    for (int b = 0; b < n; ++b)
+    {
+        const float loHz = plot.fMin * std::pow (ratio, (float) b / (float) n);
+        const float hiHz = plot.fMin * std::pow (ratio, (float) (b + 1) / (float) n);
+        if (hiHz < firstBinHz)
+            continue; // nothing below the first bin
+        const auto bins = barBins (b, n, plot.fMin, plot.fMax, fftSize, sampleRate, numBins);
+        if (bins.hi < bins.lo)
+            continue;
+        const auto reading = readBand (power.data(), s.kinds.data(), bins.lo, bins.hi);
+        float level = columnEmpty;
+        if (reading.broadbandBins > 0)
+            level = powerToDb (reading.meanPower) + tiltAt (std::sqrt (loHz * hiHz), tilt);
+        if (reading.tonalBin >= 0)
+            level = std::max (level, powerToDb (reading.tonalPower)
+                                         + tiltAt (binFrequency (reading.tonalBin, sampleRate, fftSize), tilt));
+        levels[(size_t) b] = level;
+    }
+}
+} // namespace SpectrumLevels

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "views/spectrum/SpectrumPlotMapping.h"
+
+// How the spectrum views read a band of bins (a pixel column, a bar, a spectrogram row).
+//
+// Broadband content (noise, the body of music) reads at its level per bin: the mean power of the bins in
+// the band, so the reading does not depend on how many bins a column or row holds. Taking the loudest
+// bin instead rides several dB above that level wherever a band holds many bins, more so the narrower
+// the window and the higher the frequency.
+//
+// A tone reads at its peak level: a bin that is a local maximum and stands above the mean power of its
+// neighbourhood (the bins a little way off on both sides, clear of its own main lobe) by more than noise
+// can explain, given how many bins were tested. Its main lobe is left out of the broadband means, so a
+// tone shows as a peak without a hill of its own energy around it.
+//
+// Pure functions; no allocation beyond the vectors they are handed. Message thread or tests.
+namespace SpectrumLevels
+{
+    enum BinKind : std::uint8_t
+    {
+        broadband = 0,
+        tonePeak = 1,
+        toneLobe = 2 // within lobeBins of a tone's peak: neither broadband nor the tone's level
+    };
+
+    inline constexpr int lobeBins = 3;          // a Hann window's main lobe and first side lobe
+    inline constexpr int neighbourhoodBins = 16; // the floor is read from lobeBins + 1 .. this far away
+
+    // Power ratio over the neighbourhood's mean that a tone must exceed when `tested` bins are tested:
+    // the level that the loudest of that many noise bins stays below (rarely crossed once per several
+    // hundred frames, even without time averaging), for a mean taken over the neighbourhood's bins.
+    float toneThreshold (int tested) noexcept;
+
+    // Classifies bins first..last (clamped to 1..numBins - 2) of per-bin linear powers; kinds is resized
+    // to numBins and every other bin is broadband. prefix is scratch.
+    void classifyBins (const float* power, int numBins, int first, int last, std::vector<std::uint8_t>& kinds,
+                       std::vector<double>& prefix);
+
+    // The reading of bins lo..hi: the mean power of their broadband bins, and the strongest bin of a
+    // tone (its peak, or the part of its lobe) among them.
+    struct BandReading
+    {
+        float meanPower = 0.0f;   // per broadband bin, linear
+        int broadbandBins = 0;    // 0: no broadband bin (meanPower is 0)
+        float tonalPower = 0.0f;  // 0: no tone's bin
+        int tonalBin = -1;
+    };
+    BandReading readBand (const float* power, const std::uint8_t* kinds, int lo, int hi) noexcept;
+
+    // 10 log10 of a power, floored at -120 dB.
+    float powerToDb (double power) noexcept;
+    // Per-bin powers of levels in dB (index = bin).
+    void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power);
+
+    struct ColumnScratch
+    {
+        std::vector<std::uint8_t> kinds;
+        std::vector<double> prefix, sum, allSum;
+        std::vector<float> count, allCount, tone, weights;
+        std::vector<int> filled; // columns that hold a bin
+    };
+
+    // One level per pixel column of the plot (columns.size() columns), tilted: the broadband level as a
+    // Gaussian-weighted power mean per bin over the neighbouring columns (radius columnSmoothingRadius),
+    // raised to the peak level of a tone in the column. Columns that hold no bin are columnEmpty (the
+    // curve bridges them; nothing is drawn left of the first bin's column).
+    void columnLevels (const std::vector<float>& power, double binHz, float tiltDbPerOctave,
+                       const SpectrumPlotMapping& plot, std::vector<float>& columns, ColumnScratch& scratch);
+
+    // Index of the first column that holds a bin (the count when none does).
+    int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept;
+
+    // Tilted levels of n bars across the plot: columnEmpty for a bar that reads no bin or lies wholly
+    // below the first bin.
+    void barLevels (const std::vector<float>& power, int numBars, int fftSize, double sampleRate, float tiltDbPerOctave,
+                    const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& scratch);
+
+    // The level of a band from its reading: the broadband mean plus broadbandOffsetDb (a transform's
+    // normalisation to a common bandwidth), or the tone's level when that is higher; untilted, dB.
+    float bandLevelDb (const BandReading& reading, float broadbandOffsetDb) noexcept;
+}
