@@ -131,6 +131,11 @@ void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
         midBand[(size_t) i] = shown.mid;
         highBand[(size_t) i] = shown.high;
     }
+    // The colour follows the bands' envelopes, not their instantaneous values: a 100 Hz sine's low band
+    // passes zero twice a cycle while its mid band (shifted in phase) does not.
+    const float decay = 1.0f - bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed));
+    for (auto* band : { lowBand.data(), midBand.data(), highBand.data() })
+        holdEnvelope (band, n, decay);
 }
 
 void ScopeComponent::renderImageColumns (int channelMode, float a200, float a2000)
