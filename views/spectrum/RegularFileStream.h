@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_core/juce_core.h>
+
+// Reads a file only when it is a regular file. A named pipe, device or directory given a file's
+// name is refused without blocking: the file is opened non-blocking and checked on the open
+// descriptor, so it cannot be swapped between the check and the read.
+class RegularFileStream final : public juce::InputStream
+{
+public:
+    // Null when the file cannot be opened or is not a regular file.
+    static std::unique_ptr<juce::InputStream> open (const juce::File& file);
+
+    ~RegularFileStream() override;
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 pos) override;
+    int read (void* dest, int numBytes) override;
+
+private:
+    RegularFileStream (int descriptor, juce::int64 size) : fd (descriptor), length (size) {}
+
+    int fd;
+    juce::int64 length, position = 0;
+};
