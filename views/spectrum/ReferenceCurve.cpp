@@ -15,7 +15,13 @@ namespace
 {
 constexpr int blockOrder = 13;
 constexpr int blockSize = 1 << blockOrder; // frames per analysed block
-constexpr int maxBlocks = 6000;            // caps the time the message thread is busy
+#if ORVANTA_FUZZING
+// The fuzzing build: a short input holds at most a few blocks of real audio, and every further
+// block only repeats the analysis, at the cost of libFuzzer's comparison tracing in every loop.
+constexpr int maxBlocks = 16;
+#else
+constexpr int maxBlocks = 6000; // caps the time the message thread is busy
+#endif
 constexpr int maxChannels = 64;            // a header's channel count sizes a buffer: bound it
 constexpr uint32_t maxRate = 1000000;       // Hz; a header's rate divides and sizes things
 constexpr float maxSample = 1.0e6f;        // +120 dBFS; float files can hold anything, even inf
