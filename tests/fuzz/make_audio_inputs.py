@@ -234,6 +234,30 @@ def codebook_tree_incomplete(ogg):
     return fix_crcs(bytes(data))
 
 
+def classbook_dimension_zero(ogg):
+    """The first residue's classbook (a codebook without values) gets dimension 0."""
+    data = bytearray(ogg)
+    ident, _, setup_offsets = packet_map(data, 3)
+    setup = bytearray(data[i] for i in setup_offsets)
+    books, residues = parse_setup(setup, data[ident[11]])
+    book = books[residues[0]]
+    assert book["lookup"] == 0, "the classbook must have no values, or the header would change length"
+    set_bits(setup, book["dim_at"], 16, 0)
+    for i, at in enumerate(setup_offsets):
+        data[at] = setup[i]
+    return fix_crcs(bytes(data))
+
+
+def interleaved(first, second):
+    """Two streams in one link: both first pages, then the other pages taken in turn."""
+    a = [first[p:p + h + b] for p, h, b in pages(first)]
+    b = [second[p:p + h + b] for p, h, b in pages(second)]
+    out = [a[0], b[0]]
+    for i in range(1, max(len(a), len(b))):
+        out += ([a[i]] if i < len(a) else []) + ([b[i]] if i < len(b) else [])
+    return b"".join(out)
+
+
 # --- WAV ----------------------------------------------------------------------------------------
 
 def chunk(cid, body):
@@ -266,6 +290,8 @@ def main():
             os.path.join(corpus, "seed-ogg-chained"): bytes([OGG]) + stereo + mono,
             os.path.join(regressions, "ogg-chained-channels-differ"): bytes([OGG]) + stereo + mono,
             os.path.join(regressions, "ogg-codebook-tree-incomplete"): bytes([OGG]) + codebook_tree_incomplete(stereo),
+            os.path.join(regressions, "ogg-classbook-dimension-zero"): bytes([OGG]) + classbook_dimension_zero(stereo),
+            os.path.join(regressions, "ogg-two-streams-interleaved"): bytes([OGG]) + interleaved(stereo, mono),
             os.path.join(regressions, "ogg-then-junk"): bytes([OGG]) + stereo + bytes(4096) + b"OggS" * 256,
             os.path.join(regressions, "wav-rate-all-ones"): bytes([WAV]) + wav_rate_all_ones(),
             os.path.join(regressions, "wav-first-chunk-not-ascii"): bytes([WAV]) + wav_first_chunk_not_ascii(),

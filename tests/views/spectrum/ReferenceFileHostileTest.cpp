@@ -37,6 +37,8 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/ogg-truncated", false },
     { "regressions/audio/ogg-chained-channels-differ", true }, // stereo then mono: the first link only
     { "regressions/audio/ogg-codebook-tree-incomplete", false }, // libvorbis would divide by zero
+    { "regressions/audio/ogg-classbook-dimension-zero", false },
+    { "regressions/audio/ogg-two-streams-interleaved", true }, // the first stream only
     { "regressions/audio/ogg-then-junk", true },              // read up to the last valid page
     { "regressions/audio/wav-rate-all-ones", false },         // the framework would divide INT_MIN by -1
     { "regressions/audio/wav-first-chunk-not-ascii", true },
