@@ -15,8 +15,9 @@ constexpr juce::int64 maxScanBytes = juce::int64 (256) << 20;
 // Headers: the identification packet is 30 bytes; real setup packets take a few kilobytes.
 constexpr size_t maxSetupBytes = size_t (256) << 10;
 // Codebook values (entries x dimension) over all codebooks, and classbook partition words: what
-// libvorbis allocates and fills when it opens the stream. Real encoders use a small fraction.
-constexpr juce::int64 maxCodebookValues = juce::int64 (1) << 22;
+// libvorbis allocates and fills when it opens the stream. libvorbis's own encoder uses at most
+// about 64 000 values (quality 5, 192 kHz).
+constexpr juce::int64 maxCodebookValues = juce::int64 (1) << 20;
 constexpr juce::int64 maxPartitionWords = juce::int64 (1) << 16;
 
 constexpr std::array<uint32_t, 256> makeCrcTable()
