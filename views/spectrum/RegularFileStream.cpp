@@ -8,10 +8,15 @@
 
 std::unique_ptr<juce::InputStream> RegularFileStream::open (const juce::File& file)
 {
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opening a device can act on it (a tape rewinds): look first. The path may change after the
+    // look, so the open descriptor is checked again.
+    const auto path = file.getFullPathName();
+    struct stat info = {};
+    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return nullptr;
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat info = {};
     if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
     {
         ::close (fd);

@@ -5,8 +5,9 @@
 #include <juce_core/juce_core.h>
 
 // Reads a file only when it is a regular file. A named pipe, device or directory given a file's
-// name is refused without blocking: the file is opened non-blocking and checked on the open
-// descriptor, so it cannot be swapped between the check and the read.
+// name is refused without being opened; should the path change between that look and the open,
+// the open does not block (non-blocking) and the open descriptor is checked again, so what is read
+// is what was checked.
 class RegularFileStream final : public juce::InputStream
 {
 public:
