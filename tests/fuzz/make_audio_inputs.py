@@ -292,6 +292,7 @@ def main():
             os.path.join(regressions, "ogg-codebook-tree-incomplete"): bytes([OGG]) + codebook_tree_incomplete(stereo),
             os.path.join(regressions, "ogg-classbook-dimension-zero"): bytes([OGG]) + classbook_dimension_zero(stereo),
             os.path.join(regressions, "ogg-two-streams-interleaved"): bytes([OGG]) + interleaved(stereo, mono),
+            os.path.join(regressions, "ogg-after-id3-tag"): bytes([OGG]) + b"ID3\x04\0\0\0\0\x02\0" + bytes(256) + stereo,
             os.path.join(regressions, "ogg-then-junk"): bytes([OGG]) + stereo + bytes(4096) + b"OggS" * 256,
             os.path.join(regressions, "wav-rate-all-ones"): bytes([WAV]) + wav_rate_all_ones(),
             os.path.join(regressions, "wav-first-chunk-not-ascii"): bytes([WAV]) + wav_first_chunk_not_ascii(),

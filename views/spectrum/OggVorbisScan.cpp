@@ -12,6 +12,8 @@ constexpr int flagContinued = 1, flagFirst = 2, flagLast = 4;
 constexpr juce::int64 noGranule = -1;
 // Bytes walked at most: far more than any stream needs for the frames a reference curve reads.
 constexpr juce::int64 maxScanBytes = juce::int64 (256) << 20;
+// Bytes skipped at most before the first page.
+constexpr juce::int64 maxLeadingBytes = juce::int64 (64) << 10;
 // Headers: the identification packet is 30 bytes; real setup packets take a few kilobytes.
 constexpr size_t maxSetupBytes = size_t (256) << 10;
 // Codebook values (entries x dimension) over all codebooks, and classbook partition words: what
@@ -82,6 +84,25 @@ bool readPage (juce::InputStream& in, juce::int64 offset, juce::int64 fileLength
     page.sequence = juce::ByteOrder::littleEndianInt (head + 18);
     page.lacing.assign (head + pageHeaderSize, head + pageHeaderSize + segments);
     return true;
+}
+
+// Where the first valid page starts: some taggers put a block of their own (ID3) before it.
+juce::int64 firstPageOffset (juce::InputStream& in, juce::int64 fileLength)
+{
+    std::vector<char> head ((size_t) std::min<juce::int64> (fileLength, maxLeadingBytes + 4));
+    if (! in.setPosition (0) || in.read (head.data(), (int) head.size()) != (int) head.size())
+        return 0;
+    Page page;
+    int tries = 0; // each costs up to a page of CRC: a block full of "OggS" must not add up
+    for (size_t at = 0; at + 4 <= head.size() && tries < 64; ++at)
+    {
+        if (std::memcmp (head.data() + at, "OggS", 4) != 0)
+            continue;
+        if (readPage (in, (juce::int64) at, fileLength, page))
+            return (juce::int64) at;
+        ++tries;
+    }
+    return 0;
 }
 
 bool startsWith (const std::vector<uint8_t>& body, const char* magic, size_t size)
@@ -547,7 +568,7 @@ std::unique_ptr<juce::InputStream> OggVorbisScan::firstVorbisStream (std::unique
     juce::int64 firstGranule = noGranule, kept = 0;
     Page page;
 
-    for (juce::int64 offset = 0; offset < std::min (fileLength, maxScanBytes) && readPage (*file, offset, fileLength, page);
+    for (juce::int64 offset = firstPageOffset (*file, fileLength); offset < std::min (fileLength, maxScanBytes) && readPage (*file, offset, fileLength, page);
          offset += page.length)
     {
         if ((page.flags & flagFirst) != 0)

@@ -40,6 +40,7 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/ogg-classbook-dimension-zero", false },
     { "regressions/audio/ogg-two-streams-interleaved", true }, // the first stream only
     { "regressions/audio/ogg-then-junk", true },              // read up to the last valid page
+    { "regressions/audio/ogg-after-id3-tag", true },          // a tagger's block before the first page
     { "regressions/audio/wav-rate-all-ones", false },         // the framework would divide INT_MIN by -1
     { "regressions/audio/wav-first-chunk-not-ascii", true },
     { "regressions/audio/mp3-rollback-overlap", true },       // garbage frames decode to noise
