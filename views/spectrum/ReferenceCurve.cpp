@@ -2,18 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "views/spectrum/Mpg123AudioFormat.h"
+#include "views/spectrum/OggVorbisScan.h"
+#include "views/spectrum/RegularFileStream.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 
 namespace
 {
 constexpr int blockOrder = 13;
 constexpr int blockSize = 1 << blockOrder; // frames per analysed block
-constexpr int maxBlocks = 6000;            // caps the time the message thread is busy
+#if ORVANTA_FUZZING
+// The fuzzing build: a short input holds at most a few blocks of real audio, and every further
+// block only repeats the analysis, at the cost of libFuzzer's comparison tracing in every loop.
+constexpr int maxBlocks = 16;
+#else
+constexpr int maxBlocks = 6000; // caps the time the message thread is busy
+#endif
 constexpr int maxChannels = 64;            // a header's channel count sizes a buffer: bound it
+constexpr uint32_t maxRate = 1000000;       // Hz; a header's rate divides and sizes things
 constexpr float maxSample = 1.0e6f;        // +120 dBFS; float files can hold anything, even inf
 // Frames a file can plausibly hold per byte: PCM holds at most 1, MP3 and Vorbis about 20, FLAC more
 // only for long stretches of digital silence. A header or a stuck decoder claiming more is lying.
@@ -37,7 +47,7 @@ public:
     ReferenceFileStream (std::unique_ptr<juce::InputStream> s, Container c) : source (std::move (s)), container (c)
     {
         if (container != Container::other)
-            findMetadataChunks (container);
+            walkChunks (container);
         source->setPosition (0);
     }
 
@@ -45,7 +55,9 @@ public:
     juce::int64 delivered = 0; // bytes handed to the reader
 
     bool isPcmContainer() const noexcept { return container != Container::other; }
-    bool tooManyChannels = false; // in the header of a WAV or AIFF file
+    // A WAV or AIFF format header the framework's reader cannot be trusted with: it divides by the
+    // rate and frame size and sizes buffers from the channel count before anyone can check them.
+    bool badHeader = false;
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return source->isExhausted(); }
@@ -68,42 +80,84 @@ public:
     }
 
 private:
-    void findMetadataChunks (Container container)
+    static bool is (const char* id, const char* name) noexcept { return std::memcmp (id, name, 4) == 0; }
+
+    // Every format chunk of the file, wherever the framework's walk might find one.
+    void walkChunks (Container kind)
     {
         char head[12] = {};
         if (source->read (head, 12) != 12)
             return;
-        const juce::String magic (head, 4), kind (head + 8, 4);
-        const bool riff = container == Container::riff;
-        if (riff ? ! ((magic == "RIFF" || magic == "RF64") && kind == "WAVE")
-                 : ! (magic == "FORM" && (kind == "AIFF" || kind == "AIFC")))
+        const bool riff = kind == Container::riff;
+        if (riff ? ! ((is (head, "RIFF") || is (head, "RF64")) && is (head + 8, "WAVE"))
+                 : ! (is (head, "FORM") && (is (head + 8, "AIFF") || is (head + 8, "AIFC"))))
             return;
 
         const auto total = source->getTotalLength();
-        juce::int64 pos = 12;
+        juce::int64 pos = 12, rf64DataSize = -1;
         for (int chunks = 0; chunks < 100000 && pos + 8 <= total; ++chunks)
         {
             char id[8] = {};
             if (! source->setPosition (pos) || source->read (id, 8) != 8)
                 break;
-            const juce::String name (id, 4);
-            const auto size = (juce::int64) (riff ? juce::ByteOrder::littleEndianInt (id + 4) : juce::ByteOrder::bigEndianInt (id + 4));
-            const bool audio = riff ? (name == "fmt " || name == "data" || name == "ds64")
-                                    : (name == "COMM" || name == "SSND" || name == "FVER");
-            if (name == (riff ? "fmt " : "COMM"))
+            auto size = (juce::int64) (riff ? juce::ByteOrder::littleEndianInt (id + 4) : juce::ByteOrder::bigEndianInt (id + 4));
+            const bool audio = riff ? (is (id, "fmt ") || is (id, "data") || is (id, "ds64"))
+                                    : (is (id, "COMM") || is (id, "SSND") || is (id, "FVER"));
+            if (is (id, riff ? "fmt " : "COMM"))
+                badHeader = badHeader || ! (riff ? formatIsSafe (size) : commonIsSafe (size));
+            if (riff && is (id, "ds64") && size >= 28)
             {
-                // The framework builds a channel layout from this count before anyone can check it.
-                char count[4] = {};
-                source->read (count, 4);
-                const auto channels = (juce::uint16) (riff ? juce::ByteOrder::littleEndianShort (count + 2) : juce::ByteOrder::bigEndianShort (count));
-                tooManyChannels = tooManyChannels || channels > maxChannels;
+                char sizes[16] = {};
+                source->read (sizes, 16);
+                rf64DataSize = (juce::int64) juce::ByteOrder::littleEndianInt64 (sizes + 8);
             }
             if (! audio)
                 masked.push_back (pos);
-            if (riff && name == "data" && size == 0xffffffff) // RF64: the real size is in ds64
-                break;
+            if (riff && is (id, "data") && size == 0xffffffff) // RF64: the real size is in ds64
+            {
+                if (rf64DataSize <= 0)
+                    break;
+                size = rf64DataSize;
+            }
             pos += 8 + size + (size & 1);
         }
+    }
+
+    // Sample sizes the framework's PCM readers copy; a rate that can place the bins.
+    static bool pcmInRange (int channels, int bits, double rate) noexcept
+    {
+        return channels >= 1 && channels <= maxChannels && (bits == 8 || bits == 16 || bits == 24 || bits == 32) && rate >= 1.0
+               && rate <= (double) maxRate;
+    }
+
+    // WAV "fmt ": integer or float samples of a size the framework copies, a plausible rate and a
+    // block alignment that matches the frame the reader will step by.
+    bool formatIsSafe (juce::int64 size)
+    {
+        uint8_t f[16] = {};
+        if (size < 16 || source->read (f, 16) != 16)
+            return false;
+        const auto tag = juce::ByteOrder::littleEndianShort (f);
+        const int channels = juce::ByteOrder::littleEndianShort (f + 2);
+        const auto rate = juce::ByteOrder::littleEndianInt (f + 4);
+        const int blockAlign = juce::ByteOrder::littleEndianShort (f + 12);
+        const int bits = juce::ByteOrder::littleEndianShort (f + 14);
+        const bool knownTag = tag == 1 || tag == 3 || tag == 0xfffe;
+        return knownTag && (tag != 3 || bits == 32) && pcmInRange (channels, bits, rate) && blockAlign == channels * bits / 8;
+    }
+
+    // AIFF "COMM": the same limits; the rate is an 80-bit float (exponent biased by 16383).
+    bool commonIsSafe (juce::int64 size)
+    {
+        uint8_t c[18] = {};
+        if (size < 18 || source->read (c, 18) != 18)
+            return false;
+        const int channels = juce::ByteOrder::bigEndianShort (c);
+        const int bits = juce::ByteOrder::bigEndianShort (c + 6);
+        const int exponent = juce::ByteOrder::bigEndianShort (c + 8) & 0x7fff;
+        const auto mantissa = juce::ByteOrder::bigEndianInt64 (c + 10);
+        const double rate = (c[8] & 0x80) != 0 ? -1.0 : std::ldexp ((double) mantissa, exponent - 16383 - 63);
+        return pcmInRange (channels, bits, rate);
     }
 
     std::unique_ptr<juce::InputStream> source;
@@ -185,26 +239,28 @@ void ReferenceCurve::invalidate() noexcept
 
 bool ReferenceCurve::loadFromAudioFile (const juce::File& file)
 {
-    // As the manager's own createReaderFor (file): formats chosen by the name's ending, in order.
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    ReferenceFileStream* watch = nullptr;
-    for (int i = 0; i < formatManager.getNumKnownFormats() && reader == nullptr; ++i)
-    {
-        auto* format = formatManager.getKnownFormat (i);
-        if (! format->canHandleFile (file))
-            continue;
-        auto in = file.createInputStream();
-        if (in == nullptr)
-            continue;
-        const auto container = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr    ? ReferenceFileStream::Container::riff
-                               : dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr ? ReferenceFileStream::Container::form
-                                                                                          : ReferenceFileStream::Container::other;
-        auto watched = std::make_unique<ReferenceFileStream> (std::move (in), container);
-        if (watched->tooManyChannels)
-            return false;
-        watch = watched.get();
-        reader.reset (format->createReaderFor (watched.release(), true));
-    }
+    // As the manager's own createReaderFor (file): the first format that takes the name's ending.
+    juce::AudioFormat* format = nullptr;
+    for (int i = 0; i < formatManager.getNumKnownFormats() && format == nullptr; ++i)
+        if (formatManager.getKnownFormat (i)->canHandleFile (file))
+            format = formatManager.getKnownFormat (i);
+    if (format == nullptr)
+        return false;
+
+    auto in = RegularFileStream::open (file);
+    if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr)
+        in = OggVorbisScan::firstVorbisStream (std::move (in), (juce::int64) maxBlocks * blockSize);
+    if (in == nullptr)
+        return false;
+
+    const auto container = dynamic_cast<juce::WavAudioFormat*> (format) != nullptr    ? ReferenceFileStream::Container::riff
+                           : dynamic_cast<juce::AiffAudioFormat*> (format) != nullptr ? ReferenceFileStream::Container::form
+                                                                                      : ReferenceFileStream::Container::other;
+    auto watched = std::make_unique<ReferenceFileStream> (std::move (in), container);
+    if (watched->badHeader)
+        return false;
+    auto* watch = watched.get();
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (watched.release(), true));
     if (reader == nullptr || reader->lengthInSamples < blockSize || reader->numChannels == 0
         || reader->numChannels > (unsigned int) maxChannels)
         return false;

@@ -3,6 +3,9 @@
 // the name's ending, as the fuzz target reads them).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "views/spectrum/ReferenceCurve.h"
 
 namespace
@@ -18,6 +21,7 @@ const HostileFile hostileFiles[] = {
     { "corpus/audio/seed-aiff", true },
     { "corpus/audio/seed-flac", true },
     { "corpus/audio/seed-ogg", true },
+    { "corpus/audio/seed-ogg-chained", true },                // same format in every link
     { "regressions/audio/wav-lying-length", false },          // 4000 frames behind a 2 GB header
     { "regressions/audio/timeout-padding-not-silent", false }, // 8-bit padding reads as -1, not 0
     { "regressions/audio/wav-truncated", true },              // one whole block; the cut one is not taken
@@ -31,6 +35,14 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/flac-stuck-decoder", true },         // capped at 64 frames per byte
     { "regressions/audio/flac-truncated", true },             // the block cut by the end counts, padded
     { "regressions/audio/ogg-truncated", false },
+    { "regressions/audio/ogg-chained-channels-differ", true }, // stereo then mono: the first link only
+    { "regressions/audio/ogg-codebook-tree-incomplete", false }, // libvorbis would divide by zero
+    { "regressions/audio/ogg-classbook-dimension-zero", false },
+    { "regressions/audio/ogg-two-streams-interleaved", true }, // the first stream only
+    { "regressions/audio/ogg-then-junk", true },              // read up to the last valid page
+    { "regressions/audio/ogg-after-id3-tag", true },          // a tagger's block before the first page
+    { "regressions/audio/wav-rate-all-ones", false },         // the framework would divide INT_MIN by -1
+    { "regressions/audio/wav-first-chunk-not-ascii", true },
     { "regressions/audio/mp3-rollback-overlap", true },       // garbage frames decode to noise
 };
 
@@ -38,15 +50,27 @@ class ReferenceFileHostile : public ::testing::TestWithParam<HostileFile>
 {
 };
 
+juce::MemoryBlock fuzzInput (const char* name)
+{
+    juce::MemoryBlock bytes;
+    juce::File (ORVANTA_FUZZ_DIR).getChildFile (name).loadFileAsData (bytes);
+    return bytes;
+}
+
+// The bytes after the first one, which picks the name's ending.
+juce::MemoryBlock fileBytes (const juce::MemoryBlock& input)
+{
+    return input.getSize() > 1 ? juce::MemoryBlock (static_cast<const char*> (input.getData()) + 1, input.getSize() - 1) : juce::MemoryBlock();
+}
+
 TEST_P (ReferenceFileHostile, GivesAFiniteCurveOrNoReference)
 {
     static const char* const endings[] = { "wav", "aif", "aiff", "flac", "mp3", "ogg" };
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (juce::File (ORVANTA_FUZZ_DIR).getChildFile (GetParam().name).loadFileAsData (bytes));
+    const auto bytes = fuzzInput (GetParam().name);
     ASSERT_GT (bytes.getSize(), 1u);
 
     const juce::TemporaryFile temp (juce::String ("dropped.") + endings[(uint8_t) bytes[0] % 6]);
-    ASSERT_TRUE (temp.getFile().replaceWithData (static_cast<const char*> (bytes.getData()) + 1, bytes.getSize() - 1));
+    ASSERT_TRUE (temp.getFile().replaceWithData (fileBytes (bytes).getData(), bytes.getSize() - 1));
 
     ReferenceCurve curve;
     curve.setFactory (ReferenceCurve::natural);
@@ -62,6 +86,88 @@ TEST_P (ReferenceFileHostile, GivesAFiniteCurveOrNoReference)
     for (const auto v : curve.points)
         ASSERT_TRUE (std::isfinite (v) && v >= -120.0f) << v;
 }
+
+std::vector<float> curveOf (const juce::MemoryBlock& bytes, const char* ending, juce::int64 padTo = 0)
+{
+    const juce::TemporaryFile temp (ending);
+    EXPECT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    if (padTo > 0) // zeros without writing them: the file system leaves a hole
+    {
+        EXPECT_EQ (::truncate (temp.getFile().getFullPathName().toRawUTF8(), (off_t) padTo), 0);
+    }
+    ReferenceCurve curve;
+    return curve.loadFromAudioFile (temp.getFile()) ? curve.points : std::vector<float>();
+}
+
+TEST (ReferenceFileOgg, ZerosAfterTheLastPageChangeNothing)
+{
+    // libvorbisfile searched such a tail in quadratic time: seconds for tens of megabytes.
+    const auto ogg = fileBytes (fuzzInput ("corpus/audio/seed-ogg"));
+    const auto plain = curveOf (ogg, ".ogg");
+    ASSERT_FALSE (plain.empty());
+    EXPECT_EQ (curveOf (ogg, ".ogg", juce::int64 (60) << 20), plain);
+}
+
+TEST (ReferenceFileOgg, AChainGivesItsFirstLink)
+{
+    const auto chain = fileBytes (fuzzInput ("regressions/audio/ogg-chained-channels-differ"));
+    // The second link starts at the next page that begins a stream.
+    size_t second = 0;
+    for (size_t i = 1; i + 6 <= chain.getSize() && second == 0; ++i)
+        if (std::memcmp (static_cast<const char*> (chain.getData()) + i, "OggS\0\2", 6) == 0)
+            second = i;
+    ASSERT_GT (second, 0u);
+
+    const auto whole = curveOf (chain, ".ogg");
+    ASSERT_FALSE (whole.empty());
+    EXPECT_EQ (whole, curveOf (juce::MemoryBlock (chain.getData(), second), ".ogg"));
+}
+
+// A pipe, device or directory given an audio name: refused at once, without waiting for a writer.
+enum class NotAFile
+{
+    fifo,
+    directory,
+    device
+};
+
+class ReferenceFileNotRegular : public ::testing::TestWithParam<NotAFile>
+{
+};
+
+TEST_P (ReferenceFileNotRegular, IsRefusedWithoutBlocking)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvanta-drop-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto dropped = folder.getChildFile ("dropped.wav");
+    const auto path = dropped.getFullPathName().toStdString();
+    switch (GetParam())
+    {
+        case NotAFile::fifo: ASSERT_EQ (::mkfifo (path.c_str(), 0600), 0); break;
+        case NotAFile::directory: ASSERT_TRUE (dropped.createDirectory()); break;
+        case NotAFile::device: ASSERT_EQ (::symlink ("/dev/zero", path.c_str()), 0); break;
+    }
+
+    ReferenceCurve curve;
+    curve.setFactory (ReferenceCurve::pink);
+    const auto before = curve.points;
+    EXPECT_FALSE (curve.loadFromAudioFile (dropped));
+    EXPECT_EQ (curve.points, before);
+    EXPECT_EQ (curve.name, "Pink");
+    folder.deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, ReferenceFileNotRegular, ::testing::Values (NotAFile::fifo, NotAFile::directory, NotAFile::device),
+                          [] (const auto& info)
+                          {
+                              switch (info.param)
+                              {
+                                  case NotAFile::fifo: return std::string ("Fifo");
+                                  case NotAFile::directory: return std::string ("Directory");
+                                  case NotAFile::device: return std::string ("Device");
+                              }
+                              return std::string();
+                          });
 
 INSTANTIATE_TEST_SUITE_P (Files, ReferenceFileHostile, ::testing::ValuesIn (hostileFiles),
                           [] (const auto& info)
