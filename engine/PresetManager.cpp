@@ -1,6 +1,7 @@
 #include "engine/PresetManager.h"
 
 #include "engine/OrvantAudioProcessor.h"
+#include "engine/RegularFileStream.h"
 #include "engine/UntrustedXml.h"
 
 namespace
@@ -111,7 +112,7 @@ juce::StringArray PresetManager::getUserPresetNames() const
     juce::StringArray names;
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension))
         // A FIFO or a device would block or misbehave when chosen: only regular files are presets.
-        if (UntrustedXml::isRegularFile (file))
+        if (RegularFileStream::isRegularFile (file))
             // The part before the last dot: a file named only ".xml" has an empty name (the framework's
             // getFileNameWithoutExtension would keep ".xml", which then loads nothing).
             names.add (file.getFileName().upToLastOccurrenceOf (".", false, false));

@@ -1,14 +1,13 @@
 #include "engine/UntrustedXml.h"
 
-#include <cerrno>
+#include "engine/RegularFileStream.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -174,18 +173,6 @@ bool startTagsWithinAttributeCap (std::string_view text)
     return true;
 }
 
-struct FileDescriptor
-{
-    explicit FileDescriptor (int d) noexcept : fd (d) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close (fd);
-    }
-    FileDescriptor (const FileDescriptor&) = delete;
-    FileDescriptor& operator= (const FileDescriptor&) = delete;
-    const int fd;
-};
 } // namespace
 
 std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t numBytes, const Shape& shape)
@@ -215,43 +202,13 @@ std::unique_ptr<juce::XmlElement> UntrustedXml::parse (const void* data, size_t 
     return std::move (builder.root);
 }
 
-bool UntrustedXml::isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 std::unique_ptr<juce::XmlElement> UntrustedXml::parseFile (const juce::File& file, const Shape& shape)
 {
-    if (! isRegularFile (file))
+    const auto in = RegularFileStream::open (file);
+    if (in == nullptr || in->getTotalLength() > (juce::int64) maxBytes)
         return {};
-
-    // Should the name have become a FIFO since the check, the open still returns at once, and the
-    // descriptor's own type is checked before anything is read.
-    const FileDescriptor in (open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (in.fd < 0 || fstat (in.fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        return {};
-
-    // The size is only a first guess (a file can still be growing): the read itself is capped.
-    std::vector<char> bytes (std::min ((size_t) std::max<off_t> (info.st_size, 0), maxBytes) + 1);
-    size_t numRead = 0;
-    while (numRead <= maxBytes)
-    {
-        if (numRead == bytes.size())
-            bytes.resize (std::min (bytes.size() * 2, maxBytes + 1));
-        const auto got = read (in.fd, bytes.data() + numRead, bytes.size() - numRead);
-        if (got == 0)
-            break;
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return {};
-        }
-        numRead += (size_t) got;
-    }
-    if (numRead > maxBytes)
-        return {};
-    return parse (bytes.data(), numRead, shape);
+    // The length is the file's when it was opened: one that grows meanwhile is read only that far.
+    std::vector<char> bytes ((size_t) in->getTotalLength());
+    const int numRead = in->read (bytes.data(), (int) bytes.size());
+    return parse (bytes.data(), (size_t) std::max (numRead, 0), shape);
 }

@@ -40,10 +40,6 @@ public:
     static std::unique_ptr<juce::XmlElement> parse (const void* data, size_t numBytes, const Shape& shape);
 
     // Only a regular file (or a link to one) is opened, and only without waiting; at most
-    // maxBytes + 1 bytes are read, then parsed as above.
+    // a file no longer than maxBytes is read, then parsed as above.
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, const Shape& shape);
-
-    // True for a regular file or a link to one; FIFOs, devices, sockets and folders are not, and
-    // are never opened to find out.
-    static bool isRegularFile (const juce::File& file);
 };

@@ -8,7 +8,7 @@
 
 #include "views/spectrum/Mpg123AudioFormat.h"
 #include "views/spectrum/OggVorbisScan.h"
-#include "views/spectrum/RegularFileStream.h"
+#include "engine/RegularFileStream.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "views/spectrum/RegularFileStream.h"
+#include "engine/RegularFileStream.h"
 
 #include <algorithm>
 
@@ -6,14 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+bool RegularFileStream::isRegularFile (const juce::File& file)
+{
+    struct stat info = {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 std::unique_ptr<juce::InputStream> RegularFileStream::open (const juce::File& file)
 {
     // Opening a device can act on it (a tape rewinds): look first. The path may change after the
     // look, so the open descriptor is checked again.
+    if (! isRegularFile (file))
+        return nullptr;
     const auto path = file.getFullPathName();
     struct stat info = {};
-    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return nullptr;
     const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;

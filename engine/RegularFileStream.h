@@ -14,6 +14,10 @@ public:
     // Null when the file cannot be opened or is not a regular file.
     static std::unique_ptr<juce::InputStream> open (const juce::File& file);
 
+    // True for a regular file or a link to one; FIFOs, devices, sockets and folders are not, and
+    // are never opened to find out.
+    static bool isRegularFile (const juce::File& file);
+
     ~RegularFileStream() override;
 
     juce::int64 getTotalLength() override { return length; }
