@@ -57,7 +57,7 @@ void ScopeComponent::readParameters()
     frozen = isOn (params.freeze);
 }
 
-void ScopeComponent::update()
+bool ScopeComponent::update()
 {
     readParameters();
     columnsDrawnLastFrame = 0;
@@ -68,8 +68,7 @@ void ScopeComponent::update()
         // Samples written while frozen are skipped: scrolling resumes from the release point.
         lastWritePos = ring.getWritePos();
         pendingSamples = 0.0;
-        repaint();
-        return;
+        return repaintIfChanged();
     }
 
     const double fs = processor.analysisSampleRate.load (std::memory_order_relaxed);
@@ -95,7 +94,31 @@ void ScopeComponent::update()
     else
         renderTriggered (channelModeValue, a200, a2000);
 
+    return repaintIfChanged();
+}
+
+bool ScopeComponent::repaintIfChanged()
+{
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState ScopeComponent::drawnState() const
+{
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (imageMode).add (colourMode).add (colourMapIndex);
+    s.add (brightness, 1.0e-4f).add (focusBand);
+    if (imageMode)
+        return s.add (showPeakHistory).add ((int) columnsDrawn).add (imageWidth).add (imageHeight);
+
+    // A full-scale sample spans under half the plot height: 1e-4 is far below a pixel.
+    const int n = std::min (windowSamples, (int) displaySamples.size());
+    s.add (n).add (traceLead, 1.0e-3f).add (traceBefore, 1.0e-4f).add (displaySamples.data(), n, 1.0e-4f);
+    if (colourMode != (int) ScopeColourMode::Static)
+        s.add (lowBand.data(), n, 1.0e-3f).add (midBand.data(), n, 1.0e-3f).add (highBand.data(), n, 1.0e-3f);
+    return s;
 }
 
 void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
@@ -230,6 +253,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         writeColumn = (writeColumn + 1) % imageWidth;
     }
     columnsDrawnLastFrame = nc;
+    columnsDrawn += (std::uint32_t) nc;
 }
 
 void ScopeComponent::writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour)

@@ -9,6 +9,7 @@
 #include "views/scope/ScopeColours.h"
 #include "views/scope/ScopeCardCache.h"
 #include "views/scope/ScopeTracePainter.h"
+#include "views/style/DrawnState.h"
 
 // The oscilloscope card: the analysed waveform coloured by its band content.
 //
@@ -28,8 +29,9 @@ public:
     explicit ScopeComponent (OrvantAudioProcessor& processor);
     ~ScopeComponent() override;
 
-    // Once per display frame: reads parameters and the ring, prepares the picture, repaints.
-    void update();
+    // Once per display frame: reads parameters and the ring, prepares the picture, and repaints when
+    // it changed. Returns whether it repainted.
+    bool update();
     void paint (juce::Graphics& g) override;
 
     // Read-only inspection for tests and tools.
@@ -89,6 +91,11 @@ private:
     bool frozen = false;
 
     int columnsDrawnLastFrame = 0;
+    std::uint32_t columnsDrawn = 0; // ever, for telling a scrolled image from a still one
+
+    DrawnState drawnState() const;
+    bool repaintIfChanged();
+    RepaintGate repaintGate;
 
     struct Params
     {

@@ -81,7 +81,7 @@ float SpectrumComponent::binValueAt (float hz) const
     return smoothedDb[(size_t) nearestBin (hz, fftSize, rate, numBins)];
 }
 
-void SpectrumComponent::update()
+bool SpectrumComponent::update()
 {
     const int order = (int) param (ParamIds::fftSize) + 9; // choices 0..6: 512..32768 points
     if (order != fftOrder)
@@ -98,6 +98,8 @@ void SpectrumComponent::update()
     if (isSpectrogram())
     {
         updateSpectrogram();
+        if (param (ParamIds::sgFreeze) <= 0.5f)
+            ++spectrogramScrolls;
         columns.key = {}; // stale from here on: a spectrum paint before the next update builds its own
     }
     else
@@ -106,7 +108,59 @@ void SpectrumComponent::update()
         updateColumns();
     }
 
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState SpectrumComponent::drawnState() const
+{
+    constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (isSpectrogram()).add (compact);
+    s.add (std::log (fMin), 1.0e-5f).add (std::log (fMax), 1.0e-5f).add (currentTilt, 1.0e-3f);
+    if (isSpectrogram())
+        return s.add ((int) spectrogramScrolls);
+
+    const auto frame = spectrumFrame();
+    const auto plot = plotMapping();
+    s.add (displayBottom, 1.0e-3f).add (frame.bands).add (frame.colouring).add (historyOn).add (pianoShown);
+    s.add (hoverX, pixelStep).add (showReferenceDiff).add (lastFactoryReference).add (reference.valid);
+    if (reference.valid)
+        s.add ((std::uint64_t) reference.name.hashCode64()).add (reference.points.data(), ReferenceCurve::numPoints, dbStep);
+    s.add ((std::uint64_t) CurrentTheme::flat.getARGB());
+
+    const auto addColumns = [&] (const std::vector<float>& levels)
+    {
+        for (float level : levels)
+            s.add (level < columnValidLimit ? -1.0e6f : plot.dbToY (level), pixelStep);
+    };
+    if (frame.bands > 0)
+    {
+        // The bars' tops, as the painter finds them.
+        const int n = std::min (frame.bands, 1024);
+        for (int b = 0; b < n; ++b)
+        {
+            const auto bins = barBins (b, n, plot.fMin, plot.fMax, fftSize, frame.sampleRate, numBins);
+            float v = columnEmpty;
+            for (int j = bins.lo; j <= bins.hi; ++j)
+                v = std::max (v, tiltedLevel (smoothedDb[(size_t) j], binFrequency (j, frame.sampleRate, fftSize), currentTilt));
+            s.add (v < columnValidLimit ? -1.0e6f : plot.dbToY (v), pixelStep);
+        }
+    }
+    else
+        addColumns (columns.curve);
+    if (historyOn)
+        addColumns (columns.history);
+    if (columns.key.reference)
+    {
+        addColumns (columns.bandLevels);
+        s.add (columns.referenceOffset, dbStep);
+    }
+    if (hoverX >= 0.0f)
+        s.add (binValueAt (plot.xToFrequency (hoverX)), dbStep); // the readout's level
+    return s;
 }
 
 void SpectrumComponent::updateGlides()
