@@ -114,12 +114,17 @@ TEST_F (EditorRepaintTest, ViewsRepaintOnlyWhatChanged)
     auto& e = openPrepared();
     // On silence every view comes to rest (the glides, the goniometer's trail fading out) and then
     // asks for no repaint at all.
+    // Silence keeps arriving, as from a capture that plays zeros: the scope's image scrolls on.
     int quiet = 0;
-    for (int i = 0; i < 600 && quiet < 30; ++i)
+    for (int i = 0; i < 1500 && quiet < 30; ++i)
+    {
+        feed (*processor, 2, 0.0f);
         quiet = (e.spectrum.update() | e.scope.update() | e.goniometer.update() | e.meter.update()) ? 0 : quiet + 1;
+    }
     ASSERT_EQ (quiet, 30) << "still repainting on silence";
     for (int i = 0; i < 10; ++i)
     {
+        feed (*processor, 2, 0.0f);
         EXPECT_FALSE (e.spectrum.update());
         EXPECT_FALSE (e.scope.update());
         EXPECT_FALSE (e.goniometer.update());

@@ -80,6 +80,7 @@ bool ScopeComponent::update()
         pendingSamples = 0.0;
         lowPass200 = lowPass2000 = 0.0f;
         lastWritePos = ring.getWritePos();
+        identicalColumns = 0;
         if (image.isValid())
             image.clear (image.getBounds(), CurrentTheme::background);
     }
@@ -176,6 +177,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         lowPass200 = lowPass2000 = 0.0f;
         lowEnvelope = midEnvelope = highEnvelope = 0.0f;
         peakHistory.assign ((size_t) w, Vec3 {});
+        identicalColumns = 0;
         lastWritePos = ring.getWritePos();
         return;
     }
@@ -250,10 +252,19 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         const float y1 = centre - juce::jlimit (-1.0f, 1.0f, bottom) * scale;
         writeColumnPixels (data, y0, y1, colour);
 
+        DrawnState column;
+        column.add (y0, 1.0f / 64.0f).add (y1, 1.0f / 64.0f).add ((std::uint64_t) colour.getARGB());
+        if (showPeakHistory)
+            column.add (peakHold.low, 1.0e-4f).add (peakHold.mid, 1.0e-4f).add (peakHold.high, 1.0e-4f);
+        identicalColumns = column.value() == lastColumnState ? identicalColumns + 1 : 0;
+        lastColumnState = column.value();
+
         writeColumn = (writeColumn + 1) % imageWidth;
     }
     columnsDrawnLastFrame = nc;
-    columnsDrawn += (std::uint32_t) nc;
+    // Every column on show was already equal to the newest before this frame: nothing moved.
+    if (identicalColumns < imageWidth + nc)
+        columnsDrawn += (std::uint32_t) nc;
 }
 
 void ScopeComponent::writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour)

@@ -91,7 +91,11 @@ private:
     bool frozen = false;
 
     int columnsDrawnLastFrame = 0;
-    std::uint32_t columnsDrawn = 0; // ever, for telling a scrolled image from a still one
+    // Columns drawn that changed the picture, ever: scrolling an image of identical columns (a flat
+    // line on silence) changes nothing. identicalColumns counts the newest run of equal columns.
+    std::uint32_t columnsDrawn = 0;
+    std::uint64_t lastColumnState = 0;
+    int identicalColumns = 0;
 
     DrawnState drawnState() const;
     bool repaintIfChanged();

@@ -92,6 +92,7 @@ bool SpectrumComponent::update()
     pianoShown = ! compact && param (ParamIds::specPiano) > 0.5f;
     showReferenceDiff = param (ParamIds::specRefDiff) > 0.5f;
 
+    const int factoryReference = lastFactoryReference;
     updateFactoryReference();
 
     // The spectrogram branch leaves the spectrum and its history as they are.
@@ -104,8 +105,11 @@ bool SpectrumComponent::update()
     }
     else
     {
-        updateSpectrum();
-        updateColumns();
+        const bool moved = updateSpectrum();
+        // Columns built from unchanged levels for an unchanged plot would come out the same.
+        if (moved || factoryReference != lastFactoryReference
+            || ! (columns.key == SpectrumPainter::columnsKey (spectrumFrame(), plotMapping())))
+            updateColumns();
     }
 
     if (! repaintGate.changed (drawnState()))
@@ -187,7 +191,7 @@ void SpectrumComponent::updateFactoryReference()
         reference.setFactory (choice);
 }
 
-void SpectrumComponent::updateSpectrum()
+bool SpectrumComponent::updateSpectrum()
 {
     const float smoothing = param (ParamIds::specSmooth);
     const int mode = (int) param (ParamIds::channelMode);
@@ -199,8 +203,12 @@ void SpectrumComponent::updateSpectrum()
     for (int i = 0; i < n; ++i)
         fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
-    window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-    fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+    // Digital silence has an all-zero spectrum: no transform needed.
+    if (std::any_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; }))
+    {
+        window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
+        fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+    }
 
     // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
     const float scale = 2.0f / (float) n;
@@ -211,26 +219,36 @@ void SpectrumComponent::updateSpectrum()
     const bool averaging = reference.valid;
     averagedFrames = averaging ? std::min (averagedFrames + 1, referenceAverageFrames) : 0;
     const float weight = 1.0f / (float) std::max (averagedFrames, 1);
+    bool moved = false;
     for (int j = 0; j < numBins; ++j)
     {
         if (averaging)
         {
             const float m = scale * fftData[(size_t) j];
-            averagePower[(size_t) j] += (m * m - averagePower[(size_t) j]) * weight;
+            const float before = averagePower[(size_t) j];
+            averagePower[(size_t) j] += (m * m - before) * weight;
+            moved = moved || averagePower[(size_t) j] != before;
         }
         const float level = magnitudeToDb (scale * fftData[(size_t) j]);
         float& s = smoothedDb[(size_t) j];
+        const float before = s;
         s += (level - s) * (level > s ? attack : release);
+        moved = moved || s != before;
     }
 
     historyOn = param (ParamIds::specHistory) > 0.5f;
     if (historyOn)
     {
         for (int j = 0; j < numBins; ++j)
+        {
+            const float before = historyDb[(size_t) j];
             historyDb[(size_t) j] = historyWasOn ? std::max (historyDb[(size_t) j] - historyFallPerUpdate, smoothedDb[(size_t) j])
                                                  : smoothedDb[(size_t) j]; // the line restarts at the live spectrum
+            moved = moved || historyDb[(size_t) j] != before;
+        }
     }
     historyWasOn = historyOn;
+    return moved;
 }
 
 // --- reference curve ----------------------------------------------------------------------------

@@ -75,7 +75,8 @@ private:
     // Steps of update(), in order.
     void updateGlides();
     void updateFactoryReference();
-    void updateSpectrum();
+    // Whether any level, history or average changed (silence at rest changes none).
+    bool updateSpectrum();
     void updateSpectrogram();
     // The painter's columns for the current size, data and reference (also after a reference change).
     void updateColumns();
