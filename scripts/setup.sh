@@ -25,6 +25,8 @@ packages=(
   libebur128-dev
   # running the standalone program headless, screenshots, sound test files
   xvfb xauth x11-utils xdotool imagemagick sox
+  # a window manager for scripts/measure-cpu.sh (minimising needs one)
+  openbox
 )
 
 SUDO=""
