@@ -129,7 +129,6 @@ for program in "${programs[@]}"; do
   # The editor fills the window below the program's own title bar.
   border=$(((WIDTH - 1200) / 2))
   extra_w=$((WIDTH - 1200)) extra_h=$((HEIGHT - 660))
-  editor_top=$((HEIGHT - 660 - border))
   xdotool windowmove "$wid" 0 0
 
   play_music
@@ -145,9 +144,13 @@ for program in "${programs[@]}"; do
   sleep "$silence_settle_seconds"                  # the views' glides and holds come to rest
   row+=("$(measure "$pid" silence)")
   play_music
-  # MINI sits in the header's fourth slot from the right, centred 166 px in from the right, 38 down.
-  xdotool mousemove --window "$wid" $((border + 1200 - 166)) $((editor_top + 38)) click 1
+  # MINI sits in the header's fourth slot from the right, centred 166 px in from the right, 38 down
+  # from the editor's top (the window may not have come back at the size asked for).
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove --window "$wid" $((border + WIDTH - extra_w - 166)) $((extra_h - border + 38)) click 1
   sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$HEIGHT" -lt 400 ] || echo "warning: the window did not become the strip (${WIDTH}x${HEIGHT})" >&2
   row+=("$(measure "$pid" mini)")
   stop_music
   xdotool getwindowgeometry "$wid" > "$work/mini-geometry" 2>&1 || true
