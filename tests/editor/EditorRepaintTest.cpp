@@ -114,17 +114,25 @@ TEST_F (EditorRepaintTest, ViewsRepaintOnlyWhatChanged)
     auto& e = openPrepared();
     // On silence every view comes to rest (the glides, the goniometer's trail fading out) and then
     // asks for no repaint at all.
-    // Silence keeps arriving, as from a capture that plays zeros: the scope's image scrolls on.
-    int quiet = 0;
-    for (int i = 0; i < 1500 && quiet < 30; ++i)
+    // Music, then silence that keeps arriving, as from a capture that plays zeros: the scope's image
+    // scrolls on, the loudness filters' state decays on.
+    for (int i = 0; i < 100; ++i)
     {
-        feed (*processor, 2, 0.0f);
+        feed (*processor, 2, 0.5f);
+        e.spectrum.update(), e.scope.update(), e.goniometer.update(), e.meter.update();
+    }
+    const std::vector<float> zeros (2 * blockSize, 0.0f);
+    const auto captureSilence = [&] { processor->onSystemAudioBlock (zeros.data(), zeros.data(), 2 * blockSize, rate); };
+    int quiet = 0;
+    for (int i = 0; i < 2000 && quiet < 30; ++i)
+    {
+        captureSilence();
         quiet = (e.spectrum.update() | e.scope.update() | e.goniometer.update() | e.meter.update()) ? 0 : quiet + 1;
     }
     ASSERT_EQ (quiet, 30) << "still repainting on silence";
     for (int i = 0; i < 10; ++i)
     {
-        feed (*processor, 2, 0.0f);
+        captureSilence();
         EXPECT_FALSE (e.spectrum.update());
         EXPECT_FALSE (e.scope.update());
         EXPECT_FALSE (e.goniometer.update());

@@ -123,9 +123,12 @@ DrawnState MeterComponent::drawnState() const
             s.add (v, step);
         s.add (clipLevel[i], 1.0e-3f);
     }
-    for (float v : { meanRmsDb, meanRmsHoldDb, midRmsDb, sideRmsDb, midPeakDb, sidePeakDb, momentaryLufs, shortTermLufs,
-                     integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb, loudnessRange })
+    for (float v : { meanRmsDb, meanRmsHoldDb, midRmsDb, sideRmsDb, midPeakDb, sidePeakDb, loudnessRange })
         s.add (v, step);
+    // Loudness sinks on and on after the music stops (the filters' state decays), but everything at or
+    // below the floor reads "--".
+    for (float v : { momentaryLufs, shortTermLufs, integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb })
+        s.add (std::max (v, loudnessFloorDb), step);
     return s;
 }
 
