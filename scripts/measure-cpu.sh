@@ -12,7 +12,8 @@
 # pair shares the machine's conditions.
 #
 # Environment: SECONDS_PER_STATE (default 20), SETTLE_SECONDS (default 4), SILENCE_SETTLE_SECONDS (how
-# long silence plays before its state is measured, default 30: the meter's holds fall for ~15 s), CPU_CORE (default: the last),
+# long silence plays before its state is measured, default 30: the meter's holds fall for ~15 s),
+# CPU_CORE (default: the last),
 # SCREENSHOTS (a folder: a picture of the screen is saved there in every state, to check the states),
 # PERF_DIR (a folder: every state is also profiled with `perf record -g` into RUN-STATE.data there;
 # the figures then include perf's own cost).
