@@ -7,6 +7,7 @@
 namespace
 {
 constexpr double minTickIntervalMs = 9.5; // a faster display is divided down
+constexpr double screenProbeIntervalMs = 200.0;
 constexpr float fadeStep = 0.12f;         // nine steps to 1.0
 constexpr juce::uint32 logoThemeColour = 0xff010101;
 
@@ -60,6 +61,9 @@ void OrvantAudioProcessorEditor::frameTick()
         return;
     lastTickMs = now;
 
+    if (! seenAt (now))
+        return; // nothing drawn for nobody; the processor goes on measuring
+
     const int index = (int) paramValue (ParamIds::theme);
     if (index != lastThemeIndex)
     {
@@ -100,6 +104,30 @@ void OrvantAudioProcessorEditor::frameTick()
     scope.update();
     goniometer.update();
     meter.update();
+}
+
+bool OrvantAudioProcessorEditor::isOnScreenNow()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return true;
+    // isShowing() covers a hidden component and a minimised window; the map state also covers a host
+    // that unmaps the toplevel around an embedded editor and keeps the editor.
+    return isShowing() && windowViewability.isViewable (peer->getNativeHandle());
+}
+
+bool OrvantAudioProcessorEditor::seenAt (double nowMs)
+{
+    if (screenProbeDue || nowMs - lastScreenProbeMs >= screenProbeIntervalMs)
+    {
+        lastScreenProbeMs = nowMs;
+        screenProbeDue = false;
+        const bool seen = screenProbe();
+        if (seen && ! onScreen)
+            repaint(); // what was painted before hiding is stale everywhere
+        onScreen = seen;
+    }
+    return onScreen;
 }
 
 void OrvantAudioProcessorEditor::updateChannelSegment()

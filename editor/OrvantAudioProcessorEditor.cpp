@@ -211,6 +211,9 @@ juce::Colour mapChannels (juce::Colour c, double (*f) (double))
 
 void OrvantAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    if (! onScreen)
+        screenProbeDue = true; // exposed again: the next tick looks at once
+
     const int w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0)
         return;

@@ -8,6 +8,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "editor/OrvantLookAndFeel.h"
+#include "editor/WindowViewability.h"
 #include "editor/widgets/GearButton.h"
 #include "editor/widgets/SegmentControl.h"
 #include "editor/widgets/SplitterBar.h"
@@ -117,6 +118,12 @@ public:
 
     // Milliseconds for the frame tick's gate; tests replace it.
     std::function<double()> tickClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+    // Whether anyone can see the editor now; tests replace it. The tick asks it a few times a second
+    // (and at once after a paint that arrives while hidden) and does no view work while it says no.
+    std::function<bool()> screenProbe { [this] { return isOnScreenNow(); } };
+    // Showing, not minimised, and its native window viewable. An editor with no window on a display
+    // is driven by hand (tests, offscreen rendering) and counts as seen.
+    bool isOnScreenNow();
 
     // --- members, in construction order --------------------------------------------------------
     OrvantAudioProcessor& audioProcessor;
@@ -200,7 +207,14 @@ public:
     bool backgroundStale = true;
     juce::RectangleList<int> backgroundRegion;
 
+    // What the tick last learnt from screenProbe, and when.
+    WindowViewability windowViewability;
+    bool onScreen = true;
+    bool screenProbeDue = true;
+    double lastScreenProbeMs = 0.0;
+
 private:
+    bool seenAt (double nowMs);
     float paramValue (const char* id) const; // plain value, 0 for an unknown id
     static const char* compactButtonTooltip (bool compactOn);
     void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);

@@ -11,6 +11,8 @@ packages=(
   juce-modules-source
   libasound2-dev libfreetype-dev fonts-dejavu-core libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxcursor-dev libxcomposite-dev
+  # the editor's test of whether its window is on screen
+  libxcb1-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libfftw3-dev
   # parser for untrusted XML (saved state, preset files)
@@ -23,6 +25,8 @@ packages=(
   libebur128-dev
   # running the standalone program headless, screenshots, sound test files
   xvfb xauth x11-utils xdotool imagemagick sox
+  # a window manager for scripts/measure-cpu.sh (minimising needs one)
+  openbox
 )
 
 SUDO=""

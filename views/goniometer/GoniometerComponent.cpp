@@ -47,7 +47,7 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
 
 GoniometerComponent::~GoniometerComponent() = default;
 
-void GoniometerComponent::update()
+bool GoniometerComponent::update()
 {
     gain = params.gain->load();
     mode = (int) params.mode->load();
@@ -74,7 +74,27 @@ void GoniometerComponent::update()
     if (mode == (int) GonioMode::PolarLevel)
         updatePolarHistogram();
 
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState GoniometerComponent::drawnState()
+{
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (mode).add (showGuides).add (normalise).add (coloured);
+    s.add (gain, 1.0e-4f).add (dotSize, 1.0e-3f).add (detection).add (correlation, 1.0e-4f);
+    if (mode == (int) GonioMode::PolarLevel)
+        return s.add (polarHistogram, PolarHistogram::numBins, 1.0e-4f);
+
+    // A dot lands at most a few hundred pixels per unit of level from the centre.
+    DrawnState samples;
+    samples.add (leftSamples.data(), windowSize, 1.0e-5f).add (rightSamples.data(), windowSize, 1.0e-5f);
+    stillUpdates = samples.value() == lastSamplesState ? stillUpdates + 1 : 0;
+    lastSamplesState = samples.value();
+    const int settle = std::min (GoniometerTrailRegion::paintsToVanish (trailFadeFactor (persistence)), 255) + 1;
+    return s.add (persistence, 1.0e-4f).add (samples.value()).add (std::min (stillUpdates, settle));
 }
 
 void GoniometerComponent::updatePolarHistogram()

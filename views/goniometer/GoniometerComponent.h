@@ -9,6 +9,7 @@
 #include "views/goniometer/GoniometerDotStamp.h"
 #include "views/goniometer/GoniometerGeometry.h"
 #include "views/goniometer/GoniometerTrailRegion.h"
+#include "views/style/DrawnState.h"
 
 // The stereo-image card: the newest 2048 sample pairs on a mid/side diagram (Lissajous, Polar Sample
 // or Polar Level) with the smoothed phase correlation in a bar underneath.
@@ -24,7 +25,8 @@ public:
     explicit GoniometerComponent (OrvantAudioProcessor& processor);
     ~GoniometerComponent() override;
 
-    void update();
+    // Once per display frame; repaints only when what it draws changed. Returns whether it repainted.
+    bool update();
     void paint (juce::Graphics& g) override;
 
     // Read-only views of the state, for tests and tools.
@@ -64,6 +66,12 @@ private:
 
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
+
+    // Each paint fades the trail: unchanged samples still need the paints that fade the old dots out.
+    DrawnState drawnState();
+    RepaintGate repaintGate;
+    std::uint64_t lastSamplesState = 0;
+    int stillUpdates = 0;
 
     struct CardKey
     {

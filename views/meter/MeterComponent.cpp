@@ -78,7 +78,7 @@ void MeterComponent::resized()
 
 void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
 
-void MeterComponent::update()
+bool MeterComponent::update()
 {
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
@@ -103,7 +103,33 @@ void MeterComponent::update()
 
     applyBallistics();
     copyLoudness();
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState MeterComponent::drawnState() const
+{
+    // A hundredth of a dB is a fraction of a pixel on the tallest bar, and below the readouts' digits.
+    constexpr float step = 0.01f;
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (numChannels).add (coloured).add (focusBand);
+    s.add (speed, 1.0e-4f).add (vuReference, step).add (kOffset, step).add (loudTargetChoice());
+    for (int i = 0; i < numChannels; ++i)
+    {
+        s.add ((std::uint64_t) channelNames[i].hashCode64());
+        for (float v : { rmsDb[i], peakDb[i], fallingPeakDb[i], peakHoldDb[i], displayRmsDb[i], slowRmsDb[i] })
+            s.add (v, step);
+        s.add (clipLevel[i], 1.0e-3f);
+    }
+    for (float v : { meanRmsDb, meanRmsHoldDb, midRmsDb, sideRmsDb, midPeakDb, sidePeakDb, loudnessRange })
+        s.add (v, step);
+    // Loudness sinks on and on after the music stops (the filters' state decays), but everything at or
+    // below the floor reads "--".
+    for (float v : { momentaryLufs, shortTermLufs, integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb })
+        s.add (std::max (v, loudnessFloorDb), step);
+    return s;
 }
 
 void MeterComponent::measureStereo()

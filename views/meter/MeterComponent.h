@@ -6,6 +6,7 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "views/meter/MeterPainter.h"
+#include "views/style/DrawnState.h"
 
 // The level and loudness meter view. update() runs once per display frame on the message thread:
 // it reads the newest 4096 samples of the analysis ring, the channel peaks, the loudness meter's
@@ -19,7 +20,8 @@ public:
     explicit MeterComponent (OrvantAudioProcessor& processor);
     ~MeterComponent() override;
 
-    void update();
+    // Once per display frame; repaints only when what it draws changed. Returns whether it repainted.
+    bool update();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -79,6 +81,8 @@ private:
     std::atomic<float>* loudTargetParam = nullptr;
 
     MeterPainter painter;
+    DrawnState drawnState() const;
+    RepaintGate repaintGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterComponent)
 };

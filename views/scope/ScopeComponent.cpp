@@ -57,7 +57,7 @@ void ScopeComponent::readParameters()
     frozen = isOn (params.freeze);
 }
 
-void ScopeComponent::update()
+bool ScopeComponent::update()
 {
     readParameters();
     columnsDrawnLastFrame = 0;
@@ -68,8 +68,7 @@ void ScopeComponent::update()
         // Samples written while frozen are skipped: scrolling resumes from the release point.
         lastWritePos = ring.getWritePos();
         pendingSamples = 0.0;
-        repaint();
-        return;
+        return repaintIfChanged();
     }
 
     const double fs = processor.analysisSampleRate.load (std::memory_order_relaxed);
@@ -81,6 +80,7 @@ void ScopeComponent::update()
         pendingSamples = 0.0;
         lowPass200 = lowPass2000 = 0.0f;
         lastWritePos = ring.getWritePos();
+        identicalColumns = 0;
         if (image.isValid())
             image.clear (image.getBounds(), CurrentTheme::background);
     }
@@ -95,7 +95,31 @@ void ScopeComponent::update()
     else
         renderTriggered (channelModeValue, a200, a2000);
 
+    return repaintIfChanged();
+}
+
+bool ScopeComponent::repaintIfChanged()
+{
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState ScopeComponent::drawnState() const
+{
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (imageMode).add (colourMode).add (colourMapIndex);
+    s.add (brightness, 1.0e-4f).add (focusBand);
+    if (imageMode)
+        return s.add (showPeakHistory).add ((int) columnsDrawn).add (imageWidth).add (imageHeight);
+
+    // A full-scale sample spans under half the plot height: 1e-4 is far below a pixel.
+    const int n = std::min (windowSamples, (int) displaySamples.size());
+    s.add (n).add (traceLead, 1.0e-3f).add (traceBefore, 1.0e-4f).add (displaySamples.data(), n, 1.0e-4f);
+    if (colourMode != (int) ScopeColourMode::Static)
+        s.add (lowBand.data(), n, 1.0e-3f).add (midBand.data(), n, 1.0e-3f).add (highBand.data(), n, 1.0e-3f);
+    return s;
 }
 
 void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
@@ -160,6 +184,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         lowEnvelope = midEnvelope = highEnvelope = 0.0f;
         peakHold = {};
         peakHistory.assign ((size_t) w, Vec3 {});
+        identicalColumns = 0;
         lastWritePos = ring.getWritePos();
         refillImage (channelMode, a200, a2000);
         return;
@@ -193,6 +218,9 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         index = end;
     }
     columnsDrawnLastFrame = nc;
+    // Every column on show was already equal to the newest before this frame: nothing moved.
+    if (identicalColumns < imageWidth + nc)
+        columnsDrawn += (std::uint32_t) nc;
 }
 
 void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
@@ -275,6 +303,13 @@ void ScopeComponent::drawColumn (ColumnWriter& writer, int from, int to)
     const float y0 = writer.centre - juce::jlimit (-1.0f, 1.0f, top) * writer.scale;
     const float y1 = writer.centre - juce::jlimit (-1.0f, 1.0f, bottom) * writer.scale;
     writeColumnPixels (writer.data, y0, y1, colour);
+
+    DrawnState column;
+    column.add (y0, 1.0f / 64.0f).add (y1, 1.0f / 64.0f).add ((std::uint64_t) colour.getARGB());
+    if (showPeakHistory)
+        column.add (peakHold.low, 1.0e-4f).add (peakHold.mid, 1.0e-4f).add (peakHold.high, 1.0e-4f);
+    identicalColumns = column.value() == lastColumnState ? identicalColumns + 1 : 0;
+    lastColumnState = column.value();
 
     writeColumn = (writeColumn + 1) % imageWidth;
 }

@@ -9,6 +9,7 @@
 #include "views/scope/ScopeColours.h"
 #include "views/scope/ScopeCardCache.h"
 #include "views/scope/ScopeTracePainter.h"
+#include "views/style/DrawnState.h"
 
 // The oscilloscope card: the analysed waveform coloured by its band content.
 //
@@ -29,8 +30,9 @@ public:
     explicit ScopeComponent (OrvantAudioProcessor& processor);
     ~ScopeComponent() override;
 
-    // Once per display frame: reads parameters and the ring, prepares the picture, repaints.
-    void update();
+    // Once per display frame: reads parameters and the ring, prepares the picture, and repaints when
+    // it changed. Returns whether it repainted.
+    bool update();
     void paint (juce::Graphics& g) override;
 
     // Read-only inspection for tests and tools.
@@ -103,6 +105,15 @@ private:
     bool frozen = false;
 
     int columnsDrawnLastFrame = 0;
+    // Columns drawn that changed the picture, ever: scrolling an image of identical columns (a flat
+    // line on silence) changes nothing. identicalColumns counts the newest run of equal columns.
+    std::uint32_t columnsDrawn = 0;
+    std::uint64_t lastColumnState = 0;
+    int identicalColumns = 0;
+
+    DrawnState drawnState() const;
+    bool repaintIfChanged();
+    RepaintGate repaintGate;
 
     struct Params
     {

@@ -81,7 +81,7 @@ float SpectrumComponent::binValueAt (float hz) const
     return smoothedDb[(size_t) nearestBin (hz, fftSize, rate, numBins)];
 }
 
-void SpectrumComponent::update()
+bool SpectrumComponent::update()
 {
     const int order = (int) param (ParamIds::fftSize) + 9; // choices 0..6: 512..32768 points
     if (order != fftOrder)
@@ -92,21 +92,79 @@ void SpectrumComponent::update()
     pianoShown = ! compact && param (ParamIds::specPiano) > 0.5f;
     showReferenceDiff = param (ParamIds::specRefDiff) > 0.5f;
 
+    const int factoryReference = lastFactoryReference;
     updateFactoryReference();
 
     // The spectrogram branch leaves the spectrum and its history as they are.
     if (isSpectrogram())
     {
         updateSpectrogram();
+        if (param (ParamIds::sgFreeze) <= 0.5f)
+            ++spectrogramScrolls;
         columns.key = {}; // stale from here on: a spectrum paint before the next update builds its own
     }
     else
     {
-        updateSpectrum();
-        updateColumns();
+        const bool moved = updateSpectrum();
+        // Columns built from unchanged levels for an unchanged plot would come out the same.
+        if (moved || factoryReference != lastFactoryReference
+            || ! (columns.key == SpectrumPainter::columnsKey (spectrumFrame(), plotMapping())))
+            updateColumns();
     }
 
+    if (! repaintGate.changed (drawnState()))
+        return false;
     repaint();
+    return true;
+}
+
+DrawnState SpectrumComponent::drawnState() const
+{
+    constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
+    DrawnState s;
+    s.addTheme().add (getWidth()).add (getHeight()).add (isSpectrogram()).add (compact);
+    s.add (std::log (fMin), 1.0e-5f).add (std::log (fMax), 1.0e-5f).add (currentTilt, 1.0e-3f);
+    if (isSpectrogram())
+        return s.add ((int) spectrogramScrolls);
+
+    const auto frame = spectrumFrame();
+    const auto plot = plotMapping();
+    s.add (displayBottom, 1.0e-3f).add (frame.bands).add (frame.colouring).add (historyOn).add (pianoShown);
+    s.add (hoverX, pixelStep).add (showReferenceDiff).add (lastFactoryReference).add (reference.valid);
+    if (reference.valid)
+        s.add ((std::uint64_t) reference.name.hashCode64()).add (reference.points.data(), ReferenceCurve::numPoints, dbStep);
+    s.add ((std::uint64_t) CurrentTheme::flat.getARGB());
+
+    const auto addColumns = [&] (const std::vector<float>& levels)
+    {
+        for (float level : levels)
+            s.add (level < columnValidLimit ? -1.0e6f : plot.dbToY (level), pixelStep);
+    };
+    if (frame.bands > 0)
+    {
+        // The bars' tops, as the painter finds them.
+        const int n = std::min (frame.bands, 1024);
+        for (int b = 0; b < n; ++b)
+        {
+            const auto bins = barBins (b, n, plot.fMin, plot.fMax, fftSize, frame.sampleRate, numBins);
+            float v = columnEmpty;
+            for (int j = bins.lo; j <= bins.hi; ++j)
+                v = std::max (v, tiltedLevel (smoothedDb[(size_t) j], binFrequency (j, frame.sampleRate, fftSize), currentTilt));
+            s.add (v < columnValidLimit ? -1.0e6f : plot.dbToY (v), pixelStep);
+        }
+    }
+    else
+        addColumns (columns.curve);
+    if (historyOn)
+        addColumns (columns.history);
+    if (columns.key.reference)
+    {
+        addColumns (columns.bandLevels);
+        s.add (columns.referenceOffset, dbStep);
+    }
+    if (hoverX >= 0.0f)
+        s.add (binValueAt (plot.xToFrequency (hoverX)), dbStep); // the readout's level
+    return s;
 }
 
 void SpectrumComponent::updateGlides()
@@ -133,7 +191,7 @@ void SpectrumComponent::updateFactoryReference()
         reference.setFactory (choice);
 }
 
-void SpectrumComponent::updateSpectrum()
+bool SpectrumComponent::updateSpectrum()
 {
     const float smoothing = param (ParamIds::specSmooth);
     const int mode = (int) param (ParamIds::channelMode);
@@ -145,8 +203,12 @@ void SpectrumComponent::updateSpectrum()
     for (int i = 0; i < n; ++i)
         fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
-    window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-    fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+    // Digital silence has an all-zero spectrum: no transform needed.
+    if (std::any_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; }))
+    {
+        window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
+        fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+    }
 
     // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
     const float scale = 2.0f / (float) n;
@@ -157,26 +219,36 @@ void SpectrumComponent::updateSpectrum()
     const bool averaging = reference.valid;
     averagedFrames = averaging ? std::min (averagedFrames + 1, referenceAverageFrames) : 0;
     const float weight = 1.0f / (float) std::max (averagedFrames, 1);
+    bool moved = false;
     for (int j = 0; j < numBins; ++j)
     {
         if (averaging)
         {
             const float m = scale * fftData[(size_t) j];
-            averagePower[(size_t) j] += (m * m - averagePower[(size_t) j]) * weight;
+            const float before = averagePower[(size_t) j];
+            averagePower[(size_t) j] += (m * m - before) * weight;
+            moved = moved || averagePower[(size_t) j] != before;
         }
         const float level = magnitudeToDb (scale * fftData[(size_t) j]);
         float& s = smoothedDb[(size_t) j];
+        const float before = s;
         s += (level - s) * (level > s ? attack : release);
+        moved = moved || s != before;
     }
 
     historyOn = param (ParamIds::specHistory) > 0.5f;
     if (historyOn)
     {
         for (int j = 0; j < numBins; ++j)
+        {
+            const float before = historyDb[(size_t) j];
             historyDb[(size_t) j] = historyWasOn ? std::max (historyDb[(size_t) j] - historyFallPerUpdate, smoothedDb[(size_t) j])
                                                  : smoothedDb[(size_t) j]; // the line restarts at the live spectrum
+            moved = moved || historyDb[(size_t) j] != before;
+        }
     }
     historyWasOn = historyOn;
+    return moved;
 }
 
 // --- reference curve ----------------------------------------------------------------------------

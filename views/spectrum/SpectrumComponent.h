@@ -11,6 +11,7 @@
 #include "views/spectrum/SpectrogramDisplay.h"
 #include "views/spectrum/SpectrumPainter.h"
 #include "views/spectrum/SpectrumPlotMapping.h"
+#include "views/style/DrawnState.h"
 
 // The spectrum analyser view (and, in its second mode, the spectrogram). update() runs once per display
 // frame on the message thread: it reads the newest samples from the processor's ring, transforms them
@@ -23,8 +24,8 @@ public:
     explicit SpectrumComponent (OrvantAudioProcessor& processor);
     ~SpectrumComponent() override;
 
-    // Once per display frame; ends with a repaint.
-    void update();
+    // Once per display frame; repaints only when the picture changed. Returns whether it repainted.
+    bool update();
 
     // Reference curve operations of the settings page (each sets "specRefFactory" to "Off").
     void captureReference();
@@ -74,7 +75,8 @@ private:
     // Steps of update(), in order.
     void updateGlides();
     void updateFactoryReference();
-    void updateSpectrum();
+    // Whether any level, history or average changed (silence at rest changes none).
+    bool updateSpectrum();
     void updateSpectrogram();
     // The painter's columns for the current size, data and reference (also after a reference change).
     void updateColumns();
@@ -123,6 +125,11 @@ private:
     // Cached card, grid and fills of the spectrum drawing, and the columns it draws through.
     SpectrumPainter painter;
     SpectrumColumns columns;
+
+    // What the last repaint showed; the spectrogram scrolls on every update it is not frozen.
+    DrawnState drawnState() const;
+    RepaintGate repaintGate;
+    std::uint32_t spectrogramScrolls = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

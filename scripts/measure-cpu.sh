@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# What the standalone program costs in CPU, window by window state, while music plays.
+#
+#   scripts/measure-cpu.sh [PROGRAM ...]
+#
+# Each program (default: this worktree's build) runs on a private virtual display (Xvfb, 1920x1080)
+# with a window manager (openbox) and a private PulseAudio server whose default output is a
+# null sink; a generated music-like signal (a chord with moving levels, pink noise, kick-like pulses)
+# plays into that sink, and the program's SYSTEM capture analyses its monitor, as a user's would. The
+# program is pinned to one core; its CPU is its own utime + stime over wall time from /proc/PID/stat,
+# in % of that core. Several programs are measured one after the other in one run, so a before/after
+# pair shares the machine's conditions.
+#
+# Environment: SECONDS_PER_STATE (default 20), SETTLE_SECONDS (default 4), SILENCE_SETTLE_SECONDS (how
+# long silence plays before its state is measured, default 30: the meter's holds fall for ~15 s),
+# CPU_CORE (default: the last),
+# SCREENSHOTS (a folder: a picture of the screen is saved there in every state, to check the states),
+# PERF_DIR (a folder: every state is also profiled with `perf record -g` into RUN-STATE.data there;
+# the figures then include perf's own cost).
+# Not a pass/fail test: shared machines are noisy, so the load average is printed with the table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+measure_seconds="${SECONDS_PER_STATE:-20}"
+settle_seconds="${SETTLE_SECONDS:-4}"
+silence_settle_seconds="${SILENCE_SETTLE_SECONDS:-30}"
+core="${CPU_CORE:-$(($(nproc) - 1))}"
+
+programs=("$@")
+if [ "${#programs[@]}" -eq 0 ]; then
+  programs=("build/OrvantaSuite_artefacts/RelWithDebInfo/Standalone/Orvanta Suite")
+fi
+for p in "${programs[@]}"; do
+  [ -x "$p" ] || { echo "not an executable program: $p" >&2; exit 2; }
+done
+for tool in Xvfb openbox xdotool pulseaudio pactl paplay sox taskset; do
+  command -v "$tool" > /dev/null || { echo "missing: $tool (scripts/setup.sh installs it)" >&2; exit 2; }
+done
+
+work=$(mktemp -d /tmp/orvanta-cpu.XXXXXX)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- display and window manager -----------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# --- sound server: a null sink as the default output --------------------------------------------
+export HOME="$work/home" PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse"
+mkdir -p "$HOME" "$PULSE_RUNTIME_PATH"
+export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no --disallow-exit \
+  -L "module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
+  -L "module-null-sink sink_name=music rate=48000 channels=2" > "$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink music
+
+# --- the music: a chord whose notes swell at different rates, pink noise, kick-like pulses ----------
+sox -n -r 48000 -c 2 "$work/chord.wav" synth 30 sine 110 sine 165 tremolo 0.7 60 vol 0.25
+sox -n -r 48000 -c 2 "$work/high.wav" synth 30 sine 880 sine 1320 tremolo 3 80 vol 0.08
+sox -n -r 48000 -c 2 "$work/noise.wav" synth 30 pinknoise pinknoise vol 0.12
+sox -n -r 48000 -c 2 "$work/kick.wav" synth 30 sine 55 tremolo 2 100 vol 0.5
+sox -m "$work/chord.wav" "$work/high.wav" "$work/noise.wav" "$work/kick.wav" "$work/music.wav" norm -6
+play_music() {
+  (
+    trap 'kill "$player" 2> /dev/null; exit 0' TERM
+    while true; do
+      paplay "$work/music.wav" &
+      player=$!
+      wait "$player" || sleep 1
+    done
+  ) &
+  music_pid=$!
+}
+stop_music() { kill "$music_pid" 2> /dev/null || true; wait "$music_pid" 2> /dev/null || true; }
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { # utime + stime of a process, in clock ticks (the name may hold spaces: read after ")")
+  local stat
+  stat=$(< "/proc/$1/stat")
+  stat=${stat##*) }
+  set -- $stat
+  echo $((${12} + ${13}))
+}
+measure() { # % of one core over measure_seconds; $2 names the state for its screenshot
+  local pid=$1 t0 t1 c0 c1
+  sleep "$settle_seconds"
+  if [ -n "${SCREENSHOTS:-}" ]; then
+    mkdir -p "$SCREENSHOTS" && import -window root "$SCREENSHOTS/$run-$2.png" 2> /dev/null || true
+  fi
+  c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
+  if [ -n "${PERF_DIR:-}" ]; then
+    mkdir -p "$PERF_DIR"
+    perf record -q -g -F 499 -p "$pid" -o "$PERF_DIR/$run-$2.data" -- sleep "$measure_seconds" > /dev/null 2>&1 || true
+  else
+    sleep "$measure_seconds"
+  fi
+  c1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
+  awk -v c="$((c1 - c0))" -v hz="$ticks" -v t="$t0" -v u="$t1" 'BEGIN { printf "%.1f", 100 * c / hz / (u - t) }'
+}
+
+results=()
+run=0
+for program in "${programs[@]}"; do
+  run=$((run + 1))
+  rm -rf "$HOME" && mkdir -p "$HOME" # default settings: 1200x660, SYSTEM on
+  taskset -c "$core" "$program" > "$work/program.log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  wid=""
+  for _ in $(seq 200); do
+    wid=$(xdotool search --pid "$pid" --onlyvisible --name "Orvanta" 2> /dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no window from $program" >&2; cat "$work/program.log" >&2; exit 1; }
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The editor fills the window below the program's own title bar.
+  border=$(((WIDTH - 1200) / 2))
+  extra_w=$((WIDTH - 1200)) extra_h=$((HEIGHT - 660))
+  xdotool windowmove "$wid" 0 0
+
+  play_music
+  row=("$program")
+  row+=("$(measure "$pid" visible-1200x660)")
+  xdotool windowsize --sync "$wid" $((1900 + extra_w)) $((1000 + extra_h)) || true
+  row+=("$(measure "$pid" visible-1900x1000)")
+  xdotool windowsize --sync "$wid" $((1200 + extra_w)) $((660 + extra_h)) || true
+  xdotool windowminimize --sync "$wid" || true
+  row+=("$(measure "$pid" minimised)")
+  xdotool windowactivate --sync "$wid" 2> /dev/null || xdotool windowmap --sync "$wid" || true
+  stop_music
+  sleep "$silence_settle_seconds"                  # the views' glides and holds come to rest
+  row+=("$(measure "$pid" silence)")
+  play_music
+  # MINI sits in the header's fourth slot from the right, centred 166 px in from the right, 38 down
+  # from the editor's top (the window may not have come back at the size asked for).
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove --window "$wid" $((border + WIDTH - extra_w - 166)) $((extra_h - border + 38)) click 1
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  [ "$HEIGHT" -lt 400 ] || echo "warning: the window did not become the strip (${WIDTH}x${HEIGHT})" >&2
+  row+=("$(measure "$pid" mini)")
+  stop_music
+  xdotool getwindowgeometry "$wid" > "$work/mini-geometry" 2>&1 || true
+  kill "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+  results+=("$(printf '%s|' "${row[@]}")")
+done
+
+echo
+echo "CPU in % of one core (core $core, ${measure_seconds} s per state, music through SYSTEM unless noted)"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-8s | %-12s | %-13s | %-9s | %-15s | %-5s | %s\n' "run" "1200x660" "1900x1000" "minimised" "visible silence" "MINI" "program"
+n=0
+for r in "${results[@]}"; do
+  n=$((n + 1))
+  IFS='|' read -r program a b c d e <<< "$r"
+  printf '%-8s | %-12s | %-13s | %-9s | %-15s | %-5s | %s\n' "$n" "$a" "$b" "$c" "$d" "$e" "$program"
+done
