@@ -106,6 +106,11 @@ bool ScopeComponent::repaintIfChanged()
     return true;
 }
 
+float ScopeComponent::bandRelease() const noexcept
+{
+    return bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed));
+}
+
 DrawnState ScopeComponent::drawnState() const
 {
     DrawnState s;
@@ -157,7 +162,7 @@ void ScopeComponent::renderTriggered (int channelMode, float a200, float a2000)
     }
     // The colour follows the bands' envelopes, not their instantaneous values: a 100 Hz sine's low band
     // passes zero twice a cycle while its mid band (shifted in phase) does not.
-    const float decay = 1.0f - bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed));
+    const float decay = 1.0f - bandRelease();
     for (auto* band : { lowBand.data(), midBand.data(), highBand.data() })
         holdEnvelope (band, n, decay);
 }
@@ -209,7 +214,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
     const int total = (int) std::min<int64_t> ((int64_t) nc * s, bufferSamples);
     ring.readLatest (leftSamples.data(), rightSamples.data(), total, (int) pendingSamples);
 
-    ColumnWriter writer (image, channelMode, a200, a2000, bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed)));
+    ColumnWriter writer (image, channelMode, a200, a2000, bandRelease());
     int index = 0;
     for (int c = 0; c < nc; ++c)
     {
@@ -237,7 +242,7 @@ void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
     }
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), total, 0);
 
-    ColumnWriter writer (image, channelMode, a200, a2000, bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed)));
+    ColumnWriter writer (image, channelMode, a200, a2000, bandRelease());
     const double offset = (double) total - (double) imageWidth * f; // 0..1: the copy's extra sample
     for (int c = 0; c < imageWidth; ++c)
     {

@@ -112,6 +112,8 @@ private:
     int identicalColumns = 0;
 
     DrawnState drawnState() const;
+    // Release of the band envelopes behind the Multi-Band colour, at the running sample rate.
+    float bandRelease() const noexcept;
     bool repaintIfChanged();
     RepaintGate repaintGate;
 

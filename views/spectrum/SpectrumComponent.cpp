@@ -140,21 +140,7 @@ DrawnState SpectrumComponent::drawnState() const
         for (float level : levels)
             s.add (level < columnValidLimit ? -1.0e6f : plot.dbToY (level), pixelStep);
     };
-    if (frame.bands > 0)
-    {
-        // The bars' tops, as the painter finds them.
-        const int n = std::min (frame.bands, 1024);
-        for (int b = 0; b < n; ++b)
-        {
-            const auto bins = barBins (b, n, plot.fMin, plot.fMax, fftSize, frame.sampleRate, numBins);
-            float v = columnEmpty;
-            for (int j = bins.lo; j <= bins.hi; ++j)
-                v = std::max (v, tiltedLevel (smoothedDb[(size_t) j], binFrequency (j, frame.sampleRate, fftSize), currentTilt));
-            s.add (v < columnValidLimit ? -1.0e6f : plot.dbToY (v), pixelStep);
-        }
-    }
-    else
-        addColumns (columns.curve);
+    addColumns (frame.bands > 0 ? columns.barLevels : columns.curve); // the bars' tops or the curve, as drawn
     if (historyOn)
         addColumns (columns.history);
     if (columns.key.reference)
