@@ -17,6 +17,9 @@
 // they change, so the window repaints the views' bounds alone (the editor's own paint clipped to
 // them, the views over it).
 //
+// BM_EditorScreenFrame is the same frame as the window on an X display with shared memory gets it:
+// the window's image is ARGB, and every repainted rectangle is cleared before the views paint into it.
+//
 // BM_EditorFrameShare splits the same work by view (its update plus its own paint) and reports each
 // one's share of the frame; "header" is the editor's own painting ("background") and the header
 // controls ("widgets").
@@ -118,6 +121,33 @@ static void runFrames (benchmark::State& state, bool viewsOnly)
 }
 
 static void BM_EditorFrame (benchmark::State& state) { runFrames (state, false); }
+
+static void BM_EditorScreenFrame (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    juce::Image window (juce::Image::ARGB, f.image.getWidth(), f.image.getHeight(), true, juce::SoftwareImageType());
+    juce::RectangleList<int> views;
+    for (auto* view : std::initializer_list<juce::Component*> { &f.editor->spectrum, &f.editor->spectrogramView, &f.editor->scope,
+                                                                &f.editor->goniometer, &f.editor->meter })
+        if (view->isVisible())
+            views.add (view->getBounds());
+    // The editor sits in a window's content, as in a host or the standalone program.
+    juce::Component content;
+    content.setBounds (f.editor->getBounds());
+    content.addAndMakeVisible (*f.editor);
+    for (auto _ : state)
+    {
+        f.feed();
+        f.editor->frameTick();
+        for (const auto& r : views)
+            window.clear (r);
+        juce::Graphics g (window);
+        g.reduceClipRegion (views);
+        content.paintEntireComponent (g, false);
+    }
+    content.removeChildComponent (f.editor.get());
+}
+BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
 static void BM_EditorViewsFrame (benchmark::State& state) { runFrames (state, true); }
 BENCHMARK (BM_EditorFrame)->Apply (sizes);
 BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);

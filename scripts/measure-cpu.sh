@@ -15,7 +15,7 @@
 # long silence plays before its state is measured, default 30: the meter's holds fall for ~15 s),
 # CPU_CORE (default: the last),
 # SCREENSHOTS (a folder: a picture of the screen is saved there in every state, to check the states),
-# PERF_DIR (a folder: every state is also profiled with `perf record -g` into RUN-STATE.data there;
+# PERF_DIR (a folder: every state is also profiled with `perf record -g` (or PERF_ARGS) into RUN-STATE.data there;
 # the figures then include perf's own cost).
 # Not a pass/fail test: shared machines are noisy, so the load average is printed with the table.
 set -euo pipefail
@@ -102,7 +102,7 @@ measure() { # % of one core over measure_seconds; $2 names the state for its scr
   c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
   if [ -n "${PERF_DIR:-}" ]; then
     mkdir -p "$PERF_DIR"
-    perf record -q -g -F 499 -p "$pid" -o "$PERF_DIR/$run-$2.data" -- sleep "$measure_seconds" > /dev/null 2>&1 || true
+    perf record -q ${PERF_ARGS:--g -F 499} -p "$pid" -o "$PERF_DIR/$run-$2.data" -- sleep "$measure_seconds" > /dev/null 2>&1 || true
   else
     sleep "$measure_seconds"
   fi
