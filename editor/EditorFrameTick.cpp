@@ -7,6 +7,10 @@
 namespace
 {
 constexpr double minTickIntervalMs = 9.5; // a faster display is divided down
+// A display that reports no refresh rate (a virtual display, a remote desktop) is ticked by the
+// framework at a guessed 100 Hz, faster than almost any real screen: such a display is paced like a
+// 60 Hz one. On the framework's 10 ms fallback this runs every second callback, evenly.
+constexpr double unknownRateTickIntervalMs = 15.0;
 constexpr double screenProbeIntervalMs = 200.0;
 constexpr float fadeStep = 0.12f;         // nine steps to 1.0
 constexpr juce::uint32 logoThemeColour = 0xff010101;
@@ -57,7 +61,7 @@ ThemePalette blend (const ThemePalette& from, const ThemePalette& to, float prog
 void OrvantAudioProcessorEditor::frameTick()
 {
     const double now = tickClock();
-    if (now - lastTickMs < minTickIntervalMs)
+    if (now - lastTickMs < (displayRateKnown ? minTickIntervalMs : unknownRateTickIntervalMs))
         return;
     lastTickMs = now;
 
@@ -116,6 +120,15 @@ bool OrvantAudioProcessorEditor::isOnScreenNow()
     return isShowing() && windowViewability.isViewable (peer->getNativeHandle());
 }
 
+bool OrvantAudioProcessorEditor::displayReportsRefreshRate()
+{
+    if (getPeer() == nullptr)
+        return true;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    // The framework's own test for falling back to its guess.
+    return display == nullptr || juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0;
+}
+
 bool OrvantAudioProcessorEditor::seenAt (double nowMs)
 {
     if (screenProbeDue || nowMs - lastScreenProbeMs >= screenProbeIntervalMs)
@@ -126,6 +139,7 @@ bool OrvantAudioProcessorEditor::seenAt (double nowMs)
         if (seen && ! onScreen)
             repaint(); // what was painted before hiding is stale everywhere
         onScreen = seen;
+        displayRateKnown = refreshRateProbe();
     }
     return onScreen;
 }

@@ -122,6 +122,10 @@ OrvantAudioProcessorEditor::OrvantAudioProcessorEditor (OrvantAudioProcessor& p)
     if (p.uiCompact.load() != 0)
         setCompactMode (true);
 
+    // The background and the views' cards cover every pixel: what is behind (the standalone window's
+    // own fill, a host's) need not be painted under each view every frame.
+    setOpaque (true);
+
     vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { frameTick(); });
 }
 

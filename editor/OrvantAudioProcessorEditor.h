@@ -121,6 +121,10 @@ public:
     // Whether anyone can see the editor now; tests replace it. The tick asks it a few times a second
     // (and at once after a paint that arrives while hidden) and does no view work while it says no.
     std::function<bool()> screenProbe { [this] { return isOnScreenNow(); } };
+    // Whether the display showing the editor reports its refresh rate; tests replace it. Asked with
+    // screenProbe; while it says no, the tick runs at most once per 15 ms instead of 9.5.
+    std::function<bool()> refreshRateProbe { [this] { return displayReportsRefreshRate(); } };
+    bool displayReportsRefreshRate();
     // Showing, not minimised, and its native window viewable. An editor with no window on a display
     // is driven by hand (tests, offscreen rendering) and counts as seen.
     bool isOnScreenNow();
@@ -210,6 +214,7 @@ public:
     // What the tick last learnt from screenProbe, and when.
     WindowViewability windowViewability;
     bool onScreen = true;
+    bool displayRateKnown = true;
     bool screenProbeDue = true;
     double lastScreenProbeMs = 0.0;
 

@@ -12,7 +12,7 @@
 # pair shares the machine's conditions.
 #
 # Environment: SECONDS_PER_STATE (default 20), SETTLE_SECONDS (default 4), SILENCE_SETTLE_SECONDS (how
-# long silence plays before its state is measured, default 30: the meter's holds fall for ~15 s),
+# long silence plays before its state is measured, default 45: the meter's holds fall per frame, for ~30 s at 50 frames a second),
 # CPU_CORE (default: the last),
 # SCREENSHOTS (a folder: a picture of the screen is saved there in every state, to check the states),
 # PERF_DIR (a folder: every state is also profiled with `perf record -g` (or PERF_ARGS) into RUN-STATE.data there;
@@ -23,7 +23,7 @@ cd "$(dirname "$0")/.."
 
 measure_seconds="${SECONDS_PER_STATE:-20}"
 settle_seconds="${SETTLE_SECONDS:-4}"
-silence_settle_seconds="${SILENCE_SETTLE_SECONDS:-30}"
+silence_settle_seconds="${SILENCE_SETTLE_SECONDS:-45}"
 core="${CPU_CORE:-$(($(nproc) - 1))}"
 
 programs=("$@")

@@ -41,6 +41,49 @@ TEST_F (EditorFrameTickTest, GateSkipsTicksUnder9Point5Ms)
     EXPECT_FLOAT_EQ (e.fadeProgress, 0.24f);
 }
 
+// How many of one second's display callbacks run the tick. A display that reports no refresh rate
+// gets the framework's guessed 100 Hz callbacks; the tick paces those like a 60 Hz screen.
+struct PaceCase
+{
+    const char* name;
+    bool rateKnown;
+    double callbackMs;
+    int runs;
+};
+
+class EditorPaceTest : public EditorFixture, public ::testing::WithParamInterface<PaceCase>
+{
+};
+
+TEST_P (EditorPaceTest, RunsPerSecond)
+{
+    const auto& c = GetParam();
+    auto& e = open (juce::AudioProcessor::wrapperType_VST3);
+    e.refreshRateProbe = [&c] { return c.rateKnown; };
+    nowMs = 100.0;
+    e.frameTick(); // the first run learns about the display
+    int runs = 0;
+    for (int i = 1; i <= 1000; ++i)
+    {
+        nowMs = 100.0 + c.callbackMs * i;
+        if (nowMs > 1100.0)
+            break;
+        const double before = e.lastTickMs;
+        e.frameTick();
+        runs += e.lastTickMs != before ? 1 : 0;
+    }
+    EXPECT_EQ (runs, c.runs);
+}
+
+const PaceCase paceCases[] = {
+    { "Reported60Hz", true, 1000.0 / 60.0, 60 },     { "Reported100Hz", true, 10.0, 100 },
+    { "Reported144Hz", true, 1000.0 / 144.0, 72 },   { "UnknownFallback100Hz", false, 10.0, 50 },
+    { "UnknownButCalledAt60Hz", false, 1000.0 / 60.0, 60 },
+};
+
+INSTANTIATE_TEST_SUITE_P (Displays, EditorPaceTest, ::testing::ValuesIn (paceCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
 TEST_F (EditorFrameTickTest, FirstTickFadesThePaletteIntoItself)
 {
     auto& e = open (juce::AudioProcessor::wrapperType_VST3, [] (auto& p) { setPlain (p, ParamIds::theme, 2.0f); });

@@ -162,13 +162,12 @@ namespace
 {
 // Stands in for a host's window around the editor; counts its paints, which happen for any region
 // of the (transparent-cornered) editor that is repainted.
+// Counts the window's paints. The editor is opaque, so the host's own paint() is skipped wherever the
+// editor covers it; paintOverChildren() runs for every paint of the window.
 struct CountingHost : juce::Component
 {
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        g.fillAll (juce::Colours::black);
-    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void paintOverChildren (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
 
