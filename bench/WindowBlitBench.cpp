@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+// What it costs to cover a view-sized area of the window's image (ARGB on an X display with shared
+// memory) each frame, by the ways a view can: blitting a cached RGB or ARGB card, filling it with a
+// solid colour, or one solid colour per row (a vertical gradient drawn as rows). Each under a plain
+// rectangle clip and under a clip that is a list of rectangles (a card minus its corners).
+namespace
+{
+constexpr int width = 900, height = 330;
+
+enum Way
+{
+    blitRgb,
+    blitArgb,
+    solid,
+    rows,
+};
+
+juce::Image card (juce::Image::PixelFormat format)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20242c), 0.0f, 0.0f, juce::Colour (0xff15181e), 0.0f,
+                                             (float) height, false));
+    g.fillAll();
+    return image;
+}
+} // namespace
+
+static void BM_CoverViewArea (benchmark::State& state)
+{
+    const auto way = (Way) state.range (0);
+    const bool listClip = state.range (1) != 0;
+    juce::Image window (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
+    const auto rgb = card (juce::Image::RGB), argb = card (juce::Image::ARGB);
+    juce::RectangleList<int> body (juce::Rectangle<int> (0, 0, width, height));
+    for (const auto& c : { juce::Rectangle<int> (0, 0, 8, 8), { width - 8, 0, 8, 8 }, { 0, height - 8, 8, 8 }, { width - 8, height - 8, 8, 8 } })
+        body.subtract (c);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (window);
+        g.setOrigin ({ 20, 20 });
+        if (listClip)
+            g.reduceClipRegion (body);
+        else
+            g.reduceClipRegion (0, 0, width, height);
+        switch (way)
+        {
+            case blitRgb: g.drawImageAt (rgb, 0, 0); break;
+            case blitArgb: g.drawImageAt (argb, 0, 0); break;
+            case solid:
+                g.setColour (juce::Colour (0xff20242c));
+                g.fillRect (0, 0, width, height);
+                break;
+            case rows:
+                for (int y = 0; y < height; ++y)
+                {
+                    g.setColour (juce::Colour (0xff20242c).interpolatedWith (juce::Colour (0xff15181e), (float) y / height));
+                    g.fillRect (0, y, width, 1);
+                }
+                break;
+        }
+        benchmark::DoNotOptimize (window.getPixelAt (30, 30));
+    }
+}
+BENCHMARK (BM_CoverViewArea)
+    ->ArgsProduct ({ { blitRgb, blitArgb, solid, rows }, { 0, 1 } })
+    ->ArgNames ({ "way", "listClip" })
+    ->Unit (benchmark::kMicrosecond);
