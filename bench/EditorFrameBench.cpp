@@ -148,6 +148,25 @@ static void BM_EditorScreenFrame (benchmark::State& state)
     content.removeChildComponent (f.editor.get());
 }
 BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
+
+// The frame tick alone in the silence after music: the views update, their smoothing rings down,
+// nothing repaints.
+static void BM_EditorSilentTick (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    f.buffer.clear();
+    for (int i = 0; i < 600; ++i) // ten seconds of silence at 60 frames a second
+    {
+        f.processor.processBlock (f.buffer, f.midi);
+        f.editor->frameTick();
+    }
+    for (auto _ : state)
+    {
+        f.processor.processBlock (f.buffer, f.midi);
+        f.editor->frameTick();
+    }
+}
+BENCHMARK (BM_EditorSilentTick)->Args ({ 1200, 660, 0 })->ArgNames ({ "w", "h", "split" })->Unit (benchmark::kMicrosecond);
 static void BM_EditorViewsFrame (benchmark::State& state) { runFrames (state, true); }
 BENCHMARK (BM_EditorFrame)->Apply (sizes);
 BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
@@ -47,3 +48,39 @@ static void BM_ProcessBlock (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (BM_ProcessBlock)->Arg (0)->Arg (1)->ArgName ("monitoring");
+
+// One 10 ms block of captured system audio (the capture thread's work per pass), while music plays
+// and in the silence after it: the meter's filters ring down towards zero there, which must cost no
+// more than music does.
+static void BM_SystemAudioBlock (benchmark::State& state)
+{
+    constexpr int blockSize = 480;
+    const bool silence = state.range (0) != 0;
+    OrvantAudioProcessor p;
+    p.prepareToPlay (48000.0, blockSize);
+
+    std::vector<float> left (blockSize), right (blockSize), zeros (blockSize, 0.0f);
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        left[(size_t) i] = d (rng);
+        right[(size_t) i] = d (rng);
+    }
+    for (int i = 0; i < 100; ++i) // a second of music
+        p.onSystemAudioBlock (left.data(), right.data(), blockSize, 48000.0);
+    if (silence)
+        for (int i = 0; i < 500; ++i) // five seconds of silence: the filters' tails are far below any level
+            p.onSystemAudioBlock (zeros.data(), zeros.data(), blockSize, 48000.0);
+
+    for (auto _ : state)
+    {
+        if (silence)
+            p.onSystemAudioBlock (zeros.data(), zeros.data(), blockSize, 48000.0);
+        else
+            p.onSystemAudioBlock (left.data(), right.data(), blockSize, 48000.0);
+    }
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_SystemAudioBlock)->Arg (0)->Arg (1)->ArgName ("silence")->Unit (benchmark::kMicrosecond);

@@ -68,6 +68,10 @@ void OrvantAudioProcessorEditor::frameTick()
     if (! seenAt (now))
         return; // nothing drawn for nobody; the processor goes on measuring
 
+    // The views' smoothing filters decay towards zero in silence; denormals there cost many times
+    // what music does.
+    juce::ScopedNoDenormals noDenormals;
+
     const int index = (int) paramValue (ParamIds::theme);
     if (index != lastThemeIndex)
     {

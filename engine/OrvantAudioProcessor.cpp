@@ -180,6 +180,10 @@ void OrvantAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void OrvantAudioProcessor::onSystemAudioBlock (const float* left, const float* right, int n, double sampleRate)
 {
+    // The capture thread is ours, not a host's: without this the meter's filters ring down into
+    // denormals after the music stops, and silence costs twenty times what music does.
+    juce::ScopedNoDenormals noDenormals;
+
     // A stream that reports no usable rate keeps the current one rather than re-preparing the meter
     // for nonsense (a NaN rate would otherwise differ from itself on every block).
     if (std::isfinite (sampleRate) && sampleRate > 0.0
