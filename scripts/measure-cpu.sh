@@ -147,10 +147,17 @@ for program in "${programs[@]}"; do
   play_music
   # MINI sits in the header's fourth slot from the right, centred 166 px in from the right, 38 down
   # from the editor's top (the window may not have come back at the size asked for).
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  xdotool mousemove --window "$wid" $((border + WIDTH - extra_w - 166)) $((extra_h - border + 38)) click 1
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # A click can land while the window manager is still restoring the window: look, and try again.
+  for _ in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    xdotool mousemove --window "$wid" $((border + WIDTH - extra_w - 166)) $((extra_h - border + 38)) click 1
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$HEIGHT" -lt 400 ] && break
+    xdotool windowactivate --sync "$wid" 2> /dev/null || true
+    xdotool windowsize --sync "$wid" $((1200 + extra_w)) $((660 + extra_h)) || true
+    sleep 1
+  done
   [ "$HEIGHT" -lt 400 ] || echo "warning: the window did not become the strip (${WIDTH}x${HEIGHT})" >&2
   row+=("$(measure "$pid" mini)")
   stop_music
