@@ -132,6 +132,9 @@ for program in "${programs[@]}"; do
   extra_w=$((WIDTH - 1200)) extra_h=$((HEIGHT - 660))
   xdotool windowmove "$wid" 0 0
 
+  # The pointer rests off the window, the same for every program (a hover readout repaints each frame).
+  park_pointer() { xdotool mousemove 1919 1079; }
+  park_pointer
   play_music
   row=("$program")
   row+=("$(measure "$pid" visible-1200x660)")
@@ -159,6 +162,7 @@ for program in "${programs[@]}"; do
     sleep 1
   done
   [ "$HEIGHT" -lt 400 ] || echo "warning: the window did not become the strip (${WIDTH}x${HEIGHT})" >&2
+  park_pointer
   row+=("$(measure "$pid" mini)")
   stop_music
   xdotool getwindowgeometry "$wid" > "$work/mini-geometry" 2>&1 || true
