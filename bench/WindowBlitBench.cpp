@@ -70,3 +70,37 @@ BENCHMARK (BM_CoverViewArea)
     ->ArgsProduct ({ { blitRgb, blitArgb, solid, rows }, { 0, 1 } })
     ->ArgNames ({ "way", "listClip" })
     ->Unit (benchmark::kMicrosecond);
+
+// One RGB card blitted through the clip a view repainting the strips that moved leaves: the whole
+// image at once (the renderer cuts everything the clip leaves out of an edge table of the whole
+// area), or one part of the image per strip. Args: the number of 12-px strips (spread over the
+// width, each half the height), 0 for the whole area.
+static void BM_BlitThroughStrips (benchmark::State& state)
+{
+    const int strips = (int) state.range (0);
+    const bool perStrip = state.range (1) != 0;
+    juce::Image window (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
+    const auto rgb = card (juce::Image::RGB);
+    juce::RectangleList<int> clip;
+    if (strips == 0)
+        clip.add ({ 0, 0, width, height });
+    for (int i = 0; i < strips; ++i)
+        clip.add ({ i * width / strips, (i % 3) * height / 6, 12, height / 2 });
+    for (auto _ : state)
+    {
+        juce::Graphics g (window);
+        g.setOrigin ({ 20, 20 });
+        g.reduceClipRegion (clip);
+        if (perStrip && strips > 0)
+            for (const auto& r : clip)
+            {
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (r);
+                g.drawImage (rgb, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX(), r.getY(), r.getWidth(), r.getHeight());
+            }
+        else
+            g.drawImageAt (rgb, 0, 0);
+        benchmark::DoNotOptimize (window.getPixelAt (30, 30));
+    }
+}
+BENCHMARK (BM_BlitThroughStrips)->ArgsProduct ({ { 0, 8, 40 }, { 0, 1 } })->ArgNames ({ "strips", "perStrip" })->Unit (benchmark::kMicrosecond);
