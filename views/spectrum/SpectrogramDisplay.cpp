@@ -160,6 +160,13 @@ void SpectrogramDisplay::drawImage (juce::Graphics& g, juce::Point<int> topLeft)
                      imageHeight);
 }
 
+juce::Rectangle<int> SpectrogramDisplay::imageArea (juce::Point<int> topLeft) const noexcept
+{
+    if (imageWidth <= 0 || ! spectrogramImage.isValid())
+        return {};
+    return { topLeft.x, topLeft.y, imageWidth, imageHeight };
+}
+
 // The line shows only where the image is empty (background): over data it would change the brightness
 // that reads as level, and a 1 kHz test tone sits exactly on a line.
 void SpectrogramDisplay::drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const

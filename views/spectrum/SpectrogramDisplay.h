@@ -37,6 +37,8 @@ public:
 
     // The image, unscaled, oldest column at the left: two sub-images around writeColumn.
     void drawImage (juce::Graphics& g, juce::Point<int> topLeft) const;
+    // Where drawImage covers every pixel; empty when it draws nothing.
+    juce::Rectangle<int> imageArea (juce::Point<int> topLeft) const noexcept;
 
     // Frequency lines and labels over the image (drawn at the area's top-left corner); a line shows only
     // where the image holds no data.

@@ -330,7 +330,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     if (isSpectrogram())
     {
-        painter.paintCard (g, w, h, "Spectrogram");
+        {
+            // The image is opaque: the card under it would only be painted over.
+            juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (spectrogram.imageArea ({ 8, 26 }));
+            painter.paintCard (g, w, h, "Spectrogram");
+        }
         pianoToggleBounds = {};
         spectrogram.drawImage (g, { 8, 26 });
         spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
