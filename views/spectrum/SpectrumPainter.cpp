@@ -105,6 +105,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     // then blitted as the card alone would be.
     const bool composed = useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr
                           && onWholePixels (plot) && (key == cardKey || settled) && (fk == fillKey || settled);
+    composedLastPaint = composed;
     if (composed)
     {
         if (! (key == cardKey))

@@ -115,6 +115,8 @@ public:
 
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
+    // Whether the last paintSpectrum drew its fill and lines into the cached card (else directly).
+    bool composedLastPaint = false;
 
 private:
     using ThemeKey = CurrentTheme::Snapshot;
