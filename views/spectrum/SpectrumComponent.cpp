@@ -149,9 +149,9 @@ void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vect
 
 bool SpectrumComponent::repaintMovedLines()
 {
-    // Bars, the reference and the readout move elsewhere too: those frames repaint the whole view. So does
-    // the first frame drawn from the cached layers after a glide drew them directly.
-    if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || hoverX >= 0.0f || ! painter.composedLastPaint)
+    // Bars and the reference move elsewhere too: those frames repaint the whole view. So does the first
+    // frame drawn from the cached layers after a glide drew them directly.
+    if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
         return false;
     lineHeights (columns.curve, newCurve);
     lineHeights (historyOn ? columns.history : std::vector<float> {}, newHistory);
@@ -194,6 +194,10 @@ bool SpectrumComponent::repaintMovedLines()
                                                                         x0 + first + strip + margin, lowest + margin)
                                  .getIntersection (getLocalBounds()));
     }
+    // The readout's level (the pointer stands still, or the layout would have changed).
+    if (hoverX >= 0.0f)
+        lastRepaintArea.add (SpectrumPainter::hoverBox (plot, hoverX).getSmallestIntegerContainer().expanded (2).getIntersection (
+            getLocalBounds()));
     for (const auto& r : lastRepaintArea)
         repaint (r);
     shownCurve.swap (newCurve);

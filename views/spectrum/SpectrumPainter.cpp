@@ -948,6 +948,11 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
         CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
 }
 
+juce::Rectangle<float> SpectrumPainter::hoverBox (const SpectrumPlotMapping& plot, float hoverX) noexcept
+{
+    return { hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f };
+}
+
 void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     const float hoverX = frame.hoverX;
@@ -961,7 +966,7 @@ void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& p
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
     g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.height));
 
-    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f);
+    const auto box = hoverBox (plot, hoverX);
     g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xeb));
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (CurrentTheme::line);

@@ -111,6 +111,8 @@ public:
     // Where the dB and frequency labels go: never over the piano toggle (when shown) or one another,
     // and inside the card's content width. A label that cannot be placed is left out.
     static std::vector<GridLabel> gridLabels (const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
+    // The hover readout's box (its level changes with the analysis; the rest moves with the pointer).
+    static juce::Rectangle<float> hoverBox (const SpectrumPlotMapping& plot, float hoverX) noexcept;
     static juce::Rectangle<float> pianoToggleArea (int height) noexcept { return { 8.0f, (float) height - 22.0f, 26.0f, 15.0f }; }
 
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.

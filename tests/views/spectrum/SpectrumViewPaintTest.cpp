@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SpectrumTestSupport.h"
+#include "tools/orvanta-render/SyntheticMouse.h"
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
 
@@ -131,6 +132,7 @@ struct MovingLines
     const char* name;
     bool history, compact;
     float tilt;
+    bool hover = false, piano = false;
 };
 
 class SpectrumPartialRepaintTest : public SpectrumViewTest, public ::testing::WithParamInterface<MovingLines>
@@ -152,6 +154,9 @@ TEST_P (SpectrumPartialRepaintTest, EveryChangedPixelIsInsideTheRepaintedArea)
     view.setSize (700, 260);
     setPlain (processor, ParamIds::specHistory, GetParam().history ? 1.0f : 0.0f);
     setPlain (processor, ParamIds::tilt, GetParam().tilt);
+    setPlain (processor, ParamIds::specPiano, GetParam().piano ? 1.0f : 0.0f);
+    if (GetParam().hover)
+        view.mouseMove (syntheticMouseEvent (view, { 448.0f, 120.0f })); // near the tone: the readout's level moves
     // A tone that comes and goes over noise: the peak rises and falls, the noise wobbles everywhere.
     auto tone = sine (1500.0, 0.3f, 0.3f);
     auto noise = pink (-30.0f, 4);
@@ -191,6 +196,7 @@ TEST_P (SpectrumPartialRepaintTest, EveryChangedPixelIsInsideTheRepaintedArea)
 INSTANTIATE_TEST_SUITE_P (Lines, SpectrumPartialRepaintTest,
                           ::testing::Values (MovingLines { "CurveAndHistory", true, false, 0.0f },
                                              MovingLines { "CurveOnly", false, false, 0.0f },
-                                             MovingLines { "TiltedCompact", true, true, 4.5f }),
+                                             MovingLines { "TiltedCompact", true, true, 4.5f },
+                                             MovingLines { "HoverReadoutAndPiano", true, false, 0.0f, true, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
