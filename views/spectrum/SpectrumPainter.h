@@ -69,9 +69,10 @@ struct SpectrumFrame
 };
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
-// hover readout. The card with the grid is rendered once per size, range and colours and then blitted;
-// so is the card with the curve's fill or the bars over the whole plot, blitted through their outline.
-// Message thread only.
+// hover readout. The card with the grid is rendered once per size, range and colours, and so is the card
+// with the curve's fill or the bars over the whole plot. A usual frame draws the fill and the lines into a
+// copy of the grid layer, rewriting only what moved since the last frame, and blits that; bars are
+// blitted through their outline. Message thread only.
 class SpectrumPainter
 {
 public:
