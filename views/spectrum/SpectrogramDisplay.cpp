@@ -11,6 +11,9 @@
 
 namespace
 {
+float tiltShift (float hz, float tilt) noexcept { return tilt * std::log2 (hz / 1000.0f); }
+float biasShift (float p, float bias) noexcept { return (2.0f * p - 1.0f) * bias * 16.0f; }
+
 float mel (float hz) noexcept { return 2595.0f * std::log10 (1.0f + hz / 700.0f); }
 float inverseMel (float m) noexcept { return 700.0f * (std::pow (10.0f, m / 2595.0f) - 1.0f); }
 
@@ -74,8 +77,12 @@ float SpectrogramDisplay::rowPosition (float hz, int scale, float fMin, float fM
 
 float SpectrogramDisplay::colourPosition (float level, float hz, float p, float tilt, float bias, float floorDb) noexcept
 {
-    const float u = (level + tilt * std::log2 (hz / 1000.0f) + (2.0f * p - 1.0f) * bias * 16.0f - floorDb)
-                    / (-6.0f - floorDb);
+    return colourPositionOf (level, tiltShift (hz, tilt), biasShift (p, bias), floorDb);
+}
+
+float SpectrogramDisplay::colourPositionOf (float level, float tiltDb, float biasDb, float floorDb) noexcept
+{
+    const float u = (level + tiltDb + biasDb - floorDb) / (-6.0f - floorDb);
     if (! std::isfinite (u))
         return 0.0f;
     return std::pow (juce::jlimit (0.0f, 1.0f, u), 0.75f);
@@ -96,20 +103,45 @@ void SpectrogramDisplay::renderColumn (juce::Rectangle<int> area, float tilt, fl
         writeColumn = 0;
     }
 
+    // What each row reads and the shifts its colour takes depend on the size, range and settings alone:
+    // worked out once for them rather than several logarithms and exponentials per row on every column.
+    if (rows.height != h || rows.scale != spectrogramScale || rows.fMin != fMin || rows.fMax != fMax || rows.tilt != tilt
+        || rows.bias != spectrogramBias)
+    {
+        rows.height = h;
+        rows.scale = spectrogramScale;
+        rows.fMin = fMin;
+        rows.fMax = fMax;
+        rows.tilt = tilt;
+        rows.bias = spectrogramBias;
+        rows.hz.resize ((size_t) h);
+        rows.loHz.resize ((size_t) h);
+        rows.hiHz.resize ((size_t) h);
+        rows.tiltDb.resize ((size_t) h);
+        rows.biasDb.resize ((size_t) h);
+        // Each row covers the band half a row either side of its centre: at high frequencies that is dozens of
+        // bins, and a tone anywhere in it must light the row.
+        const float halfRow = h > 1 ? 0.5f / (float) (h - 1) : 0.0f;
+        for (int i = 0; i < h; ++i)
+        {
+            // A single row has no height to spread over: it sits at the bottom (position 0).
+            const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
+            const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
+            rows.hz[(size_t) i] = f;
+            rows.loHz[(size_t) i] = rowFrequency (std::max (0.0f, p - halfRow), spectrogramScale, fMin, fMax);
+            rows.hiHz[(size_t) i] = rowFrequency (std::min (1.0f, p + halfRow), spectrogramScale, fMin, fMax);
+            rows.tiltDb[(size_t) i] = tiltShift (f, tilt);
+            rows.biasDb[(size_t) i] = biasShift (p, spectrogramBias);
+        }
+    }
+
     const auto background = CurrentTheme::background;
     juce::Image::BitmapData pixels (spectrogramImage, writeColumn, 0, 1, h, juce::Image::BitmapData::writeOnly);
-    // Each row covers the band half a row either side of its centre: at high frequencies that is dozens of
-    // bins, and a tone anywhere in it must light the row.
-    const float halfRow = h > 1 ? 0.5f / (float) (h - 1) : 0.0f;
     for (int i = 0; i < h; ++i)
     {
-        // A single row has no height to spread over: it sits at the bottom (position 0).
-        const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
-        const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
-        const float lo = rowFrequency (std::max (0.0f, p - halfRow), spectrogramScale, fMin, fMax);
-        const float hi = rowFrequency (std::min (1.0f, p + halfRow), spectrogramScale, fMin, fMax);
-        const float v = colourPosition (analyser.blendedBandLevel (f, lo, hi), f, p, tilt, spectrogramBias,
-                                        spectrogramFloor);
+        const auto r = (size_t) i;
+        const float v = colourPositionOf (analyser.blendedBandLevel (rows.hz[r], rows.loHz[r], rows.hiHz[r]), rows.tiltDb[r],
+                                          rows.biasDb[r], spectrogramFloor);
         pixels.setPixelColour (0, i, v <= 0.004f ? background : colourMap (v, spectrogramColourMap, 1.0f));
     }
 
@@ -126,6 +158,13 @@ void SpectrogramDisplay::drawImage (juce::Graphics& g, juce::Point<int> topLeft)
     if (writeColumn > 0)
         g.drawImage (spectrogramImage, topLeft.x + oldPart, topLeft.y, writeColumn, imageHeight, 0, 0, writeColumn,
                      imageHeight);
+}
+
+juce::Rectangle<int> SpectrogramDisplay::imageArea (juce::Point<int> topLeft) const noexcept
+{
+    if (imageWidth <= 0 || ! spectrogramImage.isValid())
+        return {};
+    return { topLeft.x, topLeft.y, imageWidth, imageHeight };
 }
 
 // The line shows only where the image is empty (background): over data it would change the brightness

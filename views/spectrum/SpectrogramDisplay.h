@@ -37,6 +37,8 @@ public:
 
     // The image, unscaled, oldest column at the left: two sub-images around writeColumn.
     void drawImage (juce::Graphics& g, juce::Point<int> topLeft) const;
+    // Where drawImage covers every pixel; empty when it draws nothing.
+    juce::Rectangle<int> imageArea (juce::Point<int> topLeft) const noexcept;
 
     // Frequency lines and labels over the image (drawn at the area's top-left corner); a line shows only
     // where the image holds no data.
@@ -51,6 +53,9 @@ public:
     static float colourPosition (float levelDb, float hz, float position, float tiltDbPerOctave, float bias,
                                  float floorDb) noexcept;
 
+    // colourPosition from the level and the row's tilt and bias shifts in dB.
+    static float colourPositionOf (float levelDb, float tiltDb, float biasDb, float floorDb) noexcept;
+
     void drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const;
 
     SpectrogramAnalyser analyser;
@@ -59,6 +64,14 @@ public:
     juce::Image spectrogramImage;
     int imageWidth = 0, imageHeight = 0;
     int writeColumn = 0;
+
+    // Per image row: the band it reads and its colour shifts, for the size, range and settings named.
+    struct Rows
+    {
+        int height = -1, scale = -1;
+        float fMin = 0.0f, fMax = 0.0f, tilt = 0.0f, bias = 0.0f;
+        std::vector<float> hz, loHz, hiHz, tiltDb, biasDb;
+    } rows;
 
     int spectrogramScale = 0;
     int spectrogramColourMap = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 
@@ -114,27 +115,123 @@ bool SpectrumComponent::update()
 
     if (! repaintGate.changed (drawnState()))
         return false;
-    repaint();
+    const bool sameLayout = ! layoutGate.changed (layoutState());
+    if (! (sameLayout && repaintMovedLines()))
+    {
+        repaint();
+        lastRepaintArea = getLocalBounds();
+        if (! isSpectrogram())
+        {
+            lineHeights (columns.curve, shownCurve);
+            lineHeights (historyOn ? columns.history : std::vector<float> {}, shownHistory);
+        }
+    }
     return true;
 }
 
-DrawnState SpectrumComponent::drawnState() const
+void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const
+{
+    const auto plot = plotMapping();
+    heights.assign (levels.size(), std::numeric_limits<float>::quiet_NaN());
+    int previous = -1;
+    for (int n = 0; n < (int) levels.size(); ++n)
+    {
+        if (levels[(size_t) n] < columnValidLimit)
+            continue;
+        heights[(size_t) n] = plot.dbToY (levels[(size_t) n]);
+        // Columns the line bridges take its height there.
+        for (int k = previous + 1; previous >= 0 && k < n; ++k)
+            heights[(size_t) k] = heights[(size_t) previous]
+                                  + (heights[(size_t) n] - heights[(size_t) previous]) * (float) (k - previous) / (float) (n - previous);
+        previous = n;
+    }
+}
+
+bool SpectrumComponent::repaintMovedLines()
+{
+    // Bars and the reference move elsewhere too: those frames repaint the whole view. So does the first
+    // frame drawn from the cached layers after a glide drew them directly.
+    if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
+        return false;
+    lineHeights (columns.curve, newCurve);
+    lineHeights (historyOn ? columns.history : std::vector<float> {}, newHistory);
+    const int count = (int) newCurve.size();
+    if ((int) shownCurve.size() != count || shownHistory.size() != newHistory.size()
+        || (! newHistory.empty() && (int) newHistory.size() != count))
+        return false;
+    auto drawnAt = [] (const std::vector<float>& a, const std::vector<float>& b, int n)
+    { return std::isnan (a[(size_t) n]) == std::isnan (b[(size_t) n]); };
+    for (int n = 0; n < count; ++n)
+        if (! drawnAt (shownCurve, newCurve, n) || (! newHistory.empty() && ! drawnAt (shownHistory, newHistory, n)))
+            return false; // the lines start or end elsewhere: the fill's edges move
+
+    // A column's pixels come from the line segments within two columns of it (width and smoothing of
+    // the edges); a moved line changes the fill between its old and new height, and nothing below both.
+    const auto plot = plotMapping();
+    const int x0 = (int) plot.x0, bottom = (int) (plot.y0 + plot.height);
+    constexpr int strip = 16, reach = 2, margin = 3;
+    lastRepaintArea.clear();
+    for (int first = 0; first < count; first += strip)
+    {
+        float top = std::numeric_limits<float>::max(), low = std::numeric_limits<float>::lowest();
+        bool moved = false;
+        for (int n = std::max (0, first - reach); n < std::min (count, first + strip + reach); ++n)
+            for (const auto* pair : { &shownCurve, &shownHistory })
+            {
+                const auto& shown = *pair;
+                const auto& now = pair == &shownCurve ? newCurve : newHistory;
+                if (now.empty() || std::isnan (now[(size_t) n]))
+                    continue;
+                moved = moved || now[(size_t) n] != shown[(size_t) n];
+                top = std::min ({ top, now[(size_t) n], shown[(size_t) n] });
+                low = std::max ({ low, now[(size_t) n], shown[(size_t) n] });
+            }
+        if (! moved)
+            continue;
+        // The last column's fill runs down to the plot's corner.
+        const int lowest = first + strip + reach >= count ? bottom : (int) std::ceil (low);
+        lastRepaintArea.add (juce::Rectangle<int>::leftTopRightBottom (x0 + first - margin, (int) std::floor (top) - margin,
+                                                                        x0 + first + strip + margin, lowest + margin)
+                                 .getIntersection (getLocalBounds()));
+    }
+    // The readout's level (the pointer stands still, or the layout would have changed).
+    if (hoverX >= 0.0f)
+        lastRepaintArea.add (SpectrumPainter::hoverBox (plot, hoverX).getSmallestIntegerContainer().expanded (2).getIntersection (
+            getLocalBounds()));
+    for (const auto& r : lastRepaintArea)
+        repaint (r);
+    shownCurve.swap (newCurve);
+    shownHistory.swap (newHistory);
+    return true;
+}
+
+DrawnState SpectrumComponent::layoutState() const
 {
     constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (isSpectrogram()).add (compact);
     s.add (std::log (fMin), 1.0e-5f).add (std::log (fMax), 1.0e-5f).add (currentTilt, 1.0e-3f);
     if (isSpectrogram())
-        return s.add ((int) spectrogramScrolls);
+        return s;
 
     const auto frame = spectrumFrame();
-    const auto plot = plotMapping();
     s.add (displayBottom, 1.0e-3f).add (frame.bands).add (frame.colouring).add (historyOn).add (pianoShown);
     s.add (hoverX, pixelStep).add (showReferenceDiff).add (lastFactoryReference).add (reference.valid);
     if (reference.valid)
         s.add ((std::uint64_t) reference.name.hashCode64()).add (reference.points.data(), ReferenceCurve::numPoints, dbStep);
     s.add ((std::uint64_t) CurrentTheme::flat.getARGB());
+    return s;
+}
 
+DrawnState SpectrumComponent::drawnState() const
+{
+    constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
+    DrawnState s = layoutState();
+    if (isSpectrogram())
+        return s.add ((int) spectrogramScrolls);
+
+    const auto frame = spectrumFrame();
+    const auto plot = plotMapping();
     const auto addColumns = [&] (const std::vector<float>& levels)
     {
         for (float level : levels)
@@ -330,7 +427,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     if (isSpectrogram())
     {
-        painter.paintCard (g, w, h, "Spectrogram");
+        {
+            // The image is opaque: the card under it would only be painted over.
+            juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (spectrogram.imageArea ({ 8, 26 }));
+            painter.paintCard (g, w, h, "Spectrogram");
+        }
         pianoToggleBounds = {};
         spectrogram.drawImage (g, { 8, 26 });
         spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);

@@ -67,6 +67,8 @@ public:
     juce::Rectangle<float> getPianoToggleBounds() const noexcept { return pianoToggleBounds; }
     const ReferenceCurve& getReference() const noexcept { return reference; }
     const SpectrogramDisplay& getSpectrogram() const noexcept { return spectrogram; }
+    // What the last update that repainted asked to repaint (the whole view, or the strips the lines moved in).
+    const juce::RectangleList<int>& getLastRepaintArea() const noexcept { return lastRepaintArea; }
 
 private:
     float param (const char* id) const;
@@ -129,6 +131,15 @@ private:
     // What the last repaint showed; the spectrogram scrolls on every update it is not frozen.
     DrawnState drawnState() const;
     RepaintGate repaintGate;
+    // Everything drawnState holds but the lines' columns and the readout's level.
+    DrawnState layoutState() const;
+    RepaintGate layoutGate;
+    // Where only the curve and the history moved, the strips they moved in are repainted instead of the
+    // whole view: the lines' heights per column as last repainted (NaN outside the drawn columns).
+    bool repaintMovedLines();
+    void lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const;
+    std::vector<float> shownCurve, shownHistory, newCurve, newHistory;
+    juce::RectangleList<int> lastRepaintArea;
     std::uint32_t spectrogramScrolls = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)

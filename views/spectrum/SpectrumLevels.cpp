@@ -153,6 +153,80 @@ int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) 
     return count;
 }
 
+namespace
+{
+void buildMapping (ColumnScratch::Mapping& m, int numBins, double binHz, const SpectrumPlotMapping& plot, int count)
+{
+    m.numBins = numBins;
+    m.count = count;
+    m.binHz = binHz;
+    m.x0 = plot.x0;
+    m.width = plot.width;
+    m.fMin = plot.fMin;
+    m.fMax = plot.fMax;
+
+    // The plot's bins, as the bins that land in a column.
+    int first = (int) std::ceil ((double) plot.fMin / binHz), last = (int) std::floor ((double) plot.fMax / binHz);
+    m.first = std::clamp (first - 1, 1, numBins - 1);
+    m.last = std::clamp (last + 1, 1, numBins - 1);
+
+    std::vector<std::uint8_t> holds ((size_t) count, 0);
+    m.binColumn.assign ((size_t) (m.last - m.first + 1), -1);
+    for (int j = m.first; j <= m.last; ++j)
+    {
+        const auto f = (float) ((double) j * binHz);
+        if (f < plot.fMin || f > plot.fMax)
+            continue;
+        const int c = std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+        m.binColumn[(size_t) (j - m.first)] = c;
+        holds[(size_t) c] = 1;
+    }
+
+    // The broadband level per bin across the neighbouring columns: a Gaussian over the columns, at least
+    // as wide as the display's smoothing and, where a column holds less than a bin (the bass), wide enough
+    // to take in several bins either side: one bin of noise swings by several dB from frame to frame.
+    const int radius = columnSmoothingRadius (count);
+    const float baseSigma = 0.6f * (float) radius;
+    const float logLow = std::log2 (plot.fMin / 1000.0f);
+    const float logSpan = std::log2 (plot.fMax / plot.fMin);
+    const float columnsPerBinAt1Hz = (float) binHz * plot.width / (logSpan * 0.6931472f); // divided by f
+    const int widest = std::max (radius, count / 8);
+    m.filled.clear();
+    for (int c = 0; c < count; ++c)
+        if (holds[(size_t) c] != 0)
+            m.filled.push_back (c);
+    m.octaves.clear();
+    m.sparse.clear();
+    m.weightStart.clear();
+    m.neighbours.clear();
+    m.neighbourWeights.clear();
+    size_t windowStart = 0; // first filled column inside the current column's window
+    for (const int c : m.filled)
+    {
+        const float octaves = logLow + logSpan * ((float) c + 0.5f) / plot.width;
+        const float hz = 1000.0f * std::exp2 (octaves);
+        const float sigma = std::max (baseSigma, sparseBinsSigma * columnsPerBinAt1Hz / hz);
+        m.octaves.push_back (octaves);
+        m.weightStart.push_back ((int) m.neighbours.size());
+        m.sparse.push_back (sigma <= baseSigma ? 0 : 1);
+        if (sigma <= baseSigma)
+            continue;
+        // Only the columns that hold a bin: in the deep bass one column in dozens.
+        const int r = (int) std::min ((float) widest, std::ceil (sigma / 0.6f)); // NaN: widest
+        const float d = 2.0f * sigma * sigma + 1.0f;
+        while (windowStart < m.filled.size() && m.filled[windowStart] < c - r)
+            ++windowStart;
+        for (size_t i = windowStart; i < m.filled.size() && m.filled[i] <= c + r; ++i)
+        {
+            const int k = m.filled[i];
+            m.neighbours.push_back (k);
+            m.neighbourWeights.push_back ((double) std::exp (-(float) ((k - c) * (k - c)) / d));
+        }
+    }
+    m.weightStart.push_back ((int) m.neighbours.size());
+}
+} // namespace
+
 void columnLevels (const std::vector<float>& power, double binHz, float tilt, const SpectrumPlotMapping& plot,
                    std::vector<float>& columns, ColumnScratch& s)
 {
@@ -162,26 +236,24 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
     if (count == 0 || numBins < 2 || ! (binHz > 0.0))
         return;
 
-    // The plot's bins, as the bins that land in a column.
-    int first = (int) std::ceil ((double) plot.fMin / binHz), last = (int) std::floor ((double) plot.fMax / binHz);
-    first = std::clamp (first - 1, 1, numBins - 1);
-    last = std::clamp (last + 1, 1, numBins - 1);
+    auto& m = s.mapping;
+    if (m.numBins != numBins || m.count != count || m.binHz != binHz || m.x0 != plot.x0 || m.width != plot.width
+        || m.fMin != plot.fMin || m.fMax != plot.fMax)
+        buildMapping (m, numBins, binHz, plot, count);
+
+    const int first = m.first, last = m.last;
     classifyBins (power.data(), numBins, first, last, s.kinds, s.prefix);
 
     s.sum.assign ((size_t) count, 0.0);
-    s.allSum.assign ((size_t) count, 0.0);
     s.count.assign ((size_t) count, 0.0f);
-    s.allCount.assign ((size_t) count, 0.0f);
     s.tone.assign ((size_t) count, columnEmpty);
     for (int j = first; j <= last; ++j)
     {
-        const auto f = (float) ((double) j * binHz);
-        if (f < plot.fMin || f > plot.fMax)
+        const int column = m.binColumn[(size_t) (j - first)];
+        if (column < 0)
             continue;
-        const auto c = (size_t) std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
+        const auto c = (size_t) column;
         const float p = power[(size_t) j];
-        s.allSum[c] += (double) p;
-        s.allCount[c] += 1.0f;
         if (s.kinds[(size_t) j] == broadband)
         {
             s.sum[c] += (double) p;
@@ -189,38 +261,22 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
         }
         else
         {
+            const auto f = (float) ((double) j * binHz);
             s.tone[c] = std::max (s.tone[c], powerToDb (p) + tiltAt (f, tilt));
         }
     }
 
-    // The broadband level per bin across the neighbouring columns: a Gaussian over the columns, at least
-    // as wide as the display's smoothing and, where a column holds less than a bin (the bass), wide enough
-    // to take in several bins either side: one bin of noise swings by several dB from frame to frame.
     const int radius = columnSmoothingRadius (count);
     const float baseSigma = 0.6f * (float) radius;
     s.weights.resize ((size_t) radius + 1);
     for (int k = 0; k <= radius; ++k)
         s.weights[(size_t) k] = std::exp (-(float) (k * k) / (2.0f * baseSigma * baseSigma + 1.0f));
 
-    const float logLow = std::log2 (plot.fMin / 1000.0f);
-    const float logSpan = std::log2 (plot.fMax / plot.fMin);
-    const float columnsPerBinAt1Hz = (float) binHz * plot.width / (logSpan * 0.6931472f); // divided by f
-    const int widest = std::max (radius, count / 8);
-    auto& filled = s.filled;
-    filled.clear();
-    for (int c = 0; c < count; ++c)
-        if (s.allCount[(size_t) c] > 0.0f)
-            filled.push_back (c);
-    size_t windowStart = 0; // first filled column inside the current column's window
-    for (int c = 0; c < count; ++c)
+    for (size_t i = 0; i < m.filled.size(); ++i)
     {
-        if (s.allCount[(size_t) c] <= 0.0f)
-            continue;
-        const float octaves = logLow + logSpan * ((float) c + 0.5f) / plot.width;
-        const float hz = 1000.0f * std::exp2 (octaves);
-        const float sigma = std::max (baseSigma, sparseBinsSigma * columnsPerBinAt1Hz / hz);
+        const int c = m.filled[i];
         double num = 0.0, den = 0.0;
-        if (sigma <= baseSigma)
+        if (m.sparse[i] == 0)
         {
             for (int k = std::max (0, c - radius); k <= std::min (count - 1, c + radius); ++k)
             {
@@ -231,22 +287,17 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
         }
         else
         {
-            // Only the columns that hold a bin: in the deep bass one column in dozens.
-            const int r = (int) std::min ((float) widest, std::ceil (sigma / 0.6f)); // NaN: widest
-            const float d = 2.0f * sigma * sigma + 1.0f;
-            while (windowStart < filled.size() && filled[windowStart] < c - r)
-                ++windowStart;
-            for (size_t i = windowStart; i < filled.size() && filled[i] <= c + r; ++i)
+            for (int e = m.weightStart[i]; e < m.weightStart[i + 1]; ++e)
             {
-                const int k = filled[i];
-                const double w = std::exp (-(float) ((k - c) * (k - c)) / d);
-                num += w * s.sum[(size_t) k];
-                den += w * (double) s.count[(size_t) k];
+                const auto k = (size_t) m.neighbours[(size_t) e];
+                const double w = m.neighbourWeights[(size_t) e];
+                num += w * s.sum[k];
+                den += w * (double) s.count[k];
             }
         }
         float level = s.tone[(size_t) c];
         if (den > 0.0)
-            level = std::max (level, powerToDb (num / den) + tilt * octaves); // tilt at the column's centre
+            level = std::max (level, powerToDb (num / den) + tilt * m.octaves[i]); // tilt at the column's centre
         columns[(size_t) c] = level;
     }
 }

@@ -59,9 +59,26 @@ namespace SpectrumLevels
     struct ColumnScratch
     {
         std::vector<std::uint8_t> kinds;
-        std::vector<double> prefix, sum, allSum;
-        std::vector<float> count, allCount, tone, weights;
-        std::vector<int> filled; // columns that hold a bin
+        std::vector<double> prefix, sum;
+        std::vector<float> count, tone, weights;
+
+        // Where each bin lands and how the columns are weighted depend on the plot and the bin spacing
+        // alone: worked out once per plot instead of a logarithm per bin and an exponential per weight
+        // on every frame.
+        struct Mapping
+        {
+            int numBins = -1, count = -1;
+            double binHz = 0.0;
+            float x0 = 0.0f, width = 0.0f, fMin = 0.0f, fMax = 0.0f;
+            int first = 0, last = -1;         // the bins read
+            std::vector<int> binColumn;       // per bin first..last: its column, or -1 outside the range
+            std::vector<int> filled;          // columns that hold a bin
+            std::vector<float> octaves;       // per filled column: its centre, octaves from 1 kHz
+            std::vector<std::uint8_t> sparse; // per filled column: weighted over the filled columns only
+            std::vector<int> weightStart;     // per filled column: its first entry in neighbours/weights
+            std::vector<int> neighbours;
+            std::vector<double> neighbourWeights;
+        } mapping;
     };
 
     // One level per pixel column of the plot (columns.size() columns), tilted: the broadband level as a

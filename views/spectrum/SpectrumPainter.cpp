@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "views/style/ColourMaps.h"
+#include "views/spectrum/SpectrumCurveRaster.h"
 #include "views/style/CurrentTheme.h"
 #include "views/style/PanelPainter.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
@@ -14,6 +15,14 @@ namespace
 constexpr float pianoHeight = 17.0f;
 constexpr float blackKeyHeight = 10.54f;
 constexpr int cardCorner = 8; // drawPanel's corner size: pixels outside these squares are opaque
+constexpr float curveWidth = 1.8f, historyWidth = 1.3f;
+
+// The composed frame draws on whole pixel columns: the plot's edges lie on pixel edges.
+bool onWholePixels (const SpectrumPlotMapping& plot) noexcept
+{
+    auto whole = [] (float v) { return v == std::floor (v); };
+    return whole (plot.x0) && whole (plot.y0) && whole (plot.width) && whole (plot.height);
+}
 
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
@@ -88,62 +97,79 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
     previousKey = key;
-    if (useLayers && (key == cardKey || settled || w <= 0 || h <= 0))
+    const auto& columns = columnsFor (frame, plot);
+    LayerKey fk = key;
+    fk.fill = frame.colouring ? 1 : 0;
+    fk.flat = CurrentTheme::flat.getARGB();
+    // The usual frame: the fill and the lines are drawn straight into a copy of the cached card, which is
+    // then blitted as the card alone would be.
+    const bool composed = useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr
+                          && onWholePixels (plot) && (key == cardKey || settled) && (fk == fillKey || settled);
+    composedLastPaint = composed;
+    if (composed)
     {
         if (! (key == cardKey))
             renderCardLayer (key, plot);
-        blitCard (g, gridOpaque);
-    }
-    else if (useLayers)
-    {
-        // Gliding: a grid layer would be used once, so the grid goes straight over the cached panel.
-        renderPanelLayer (key);
-        blitCard (g, panelOpaque);
-        drawGrid (g, plot, w, h, key.toggle);
+        if (! (fk == fillKey))
+            renderFillLayer (fk, plot);
+        composeFrame (plot, frame, columns);
+        blitCard (g, frameImage);
     }
     else
     {
-        drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, title);
-        drawGrid (g, plot, w, h, key.toggle);
-    }
-
-    const auto& columns = columnsFor (frame, plot);
-    int firstColumn = 0, lastColumn = 0;
-    if (frame.bands > 0)
-    {
-        drawBars (g, plot, frame, columns, key, settled);
-    }
-    else if (frame.smoothedDb != nullptr && buildColumnPath (columns.curve, plot, &firstColumn, &lastColumn))
-    {
-        // The fill stands under the curve only: nothing below the first bin, where no level is known.
-        fillPath = path;
-        fillPath.lineTo (lastColumn + 1 >= columns.key.count ? plot.x0 + plot.width : plot.x0 + (float) lastColumn,
-                         plot.y0 + plot.height);
-        fillPath.lineTo (plot.x0 + (float) firstColumn, plot.y0 + plot.height);
-        fillPath.closeSubPath();
-
-        LayerKey fk = key;
-        fk.fill = frame.colouring ? 1 : 0;
-        fk.flat = CurrentTheme::flat.getARGB();
-        if (useLayers && w > 0 && h > 0 && (fk == fillKey || settled))
+        if (useLayers && (key == cardKey || settled || w <= 0 || h <= 0))
         {
-            if (! (fk == fillKey))
-                renderFillLayer (fk, plot);
-            g.saveState();
-            g.reduceClipRegion (fillPath);
-            g.drawImageAt (fillLayer, 0, 0);
-            g.restoreState();
+            if (! (key == cardKey))
+                renderCardLayer (key, plot);
+            blitCard (g, gridOpaque);
+        }
+        else if (useLayers)
+        {
+            // Gliding: a grid layer would be used once, so the grid goes straight over the cached panel.
+            renderPanelLayer (key);
+            blitCard (g, panelOpaque);
+            drawGrid (g, plot, w, h, key.toggle);
         }
         else
         {
-            setCurveFill (g, plot, frame.colouring);
-            g.fillPath (fillPath);
+            drawPanel (g, { 0.0f, 0.0f, (float) w, (float) h }, title);
+            drawGrid (g, plot, w, h, key.toggle);
         }
-        drawCurve (g, plot, frame);
-    }
 
-    if (frame.historyOn)
-        drawHistory (g, plot, columns);
+        int firstColumn = 0, lastColumn = 0;
+        if (frame.bands > 0)
+        {
+            drawBars (g, plot, frame, columns, key, settled);
+        }
+        else if (frame.smoothedDb != nullptr && buildColumnPath (columns.curve, plot, &firstColumn, &lastColumn))
+        {
+            // The fill stands under the curve only: nothing below the first bin, where no level is known.
+            fillPath = path;
+            fillPath.lineTo (lastColumn + 1 >= columns.key.count ? plot.x0 + plot.width : plot.x0 + (float) lastColumn,
+                             plot.y0 + plot.height);
+            fillPath.lineTo (plot.x0 + (float) firstColumn, plot.y0 + plot.height);
+            fillPath.closeSubPath();
+
+            if (useLayers && w > 0 && h > 0 && (fk == fillKey || settled))
+            {
+                if (! (fk == fillKey))
+                    renderFillLayer (fk, plot);
+                g.saveState();
+                g.reduceClipRegion (fillPath);
+                g.drawImageAt (fillLayer, 0, 0);
+                g.restoreState();
+            }
+            else
+            {
+                setCurveFill (g, plot, frame.colouring);
+                g.fillPath (fillPath);
+            }
+            drawCurve (g, plot, frame, columns);
+        }
+
+        if (frame.historyOn)
+            drawHistory (g, plot, columns);
+    }
 
     if (frame.pianoShown)
     {
@@ -165,6 +191,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
 
 void SpectrumPainter::renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
+    ++layerGeneration;
     cardKey = key;
     if (key.width <= 0 || key.height <= 0)
     {
@@ -516,6 +543,7 @@ void SpectrumPainter::setCurveFill (juce::Graphics& g, const SpectrumPlotMapping
 
 void SpectrumPainter::renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
+    ++layerGeneration;
     fillKey = key;
     fillLayer = gridOpaque.createCopy();
     juce::Graphics lg (fillLayer);
@@ -523,19 +551,206 @@ void SpectrumPainter::renderFillLayer (const LayerKey& key, const SpectrumPlotMa
     lg.fillRect (juce::Rectangle<float> (plot.x0, plot.y0, plot.width, plot.height));
 }
 
-// The line over the fill drawn from the same path.
-void SpectrumPainter::drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
+void SpectrumPainter::updateCurveColours (int w, const SpectrumPlotMapping& plot, bool colouring)
 {
-    const juce::PathStrokeType stroke (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    if (frame.colouring)
+    const auto theme = CurrentTheme::snapshot();
+    const auto flat = CurrentTheme::flat.getARGB();
+    if ((int) curveColours.size() == w && coloursX0 == plot.x0 && coloursWidth == plot.width && coloursByFrequency == colouring
+        && coloursFlat == flat && coloursTheme == theme)
+        return;
+    coloursX0 = plot.x0;
+    coloursWidth = plot.width;
+    coloursByFrequency = colouring;
+    coloursFlat = flat;
+    coloursTheme = theme;
+    curveColours.assign ((size_t) std::max (w, 0), {});
+    if (w <= 0)
+        return;
+    // The gradient's own colour per pixel column, as a gradient fill would give it.
+    juce::Image row (juce::Image::ARGB, w, 1, true, juce::SoftwareImageType());
     {
-        g.setGradientFill (frequencyGradient (plot, 1.0f));
+        juce::Graphics rg (row);
+        if (colouring)
+            rg.setGradientFill (frequencyGradient (plot, 1.0f));
+        else
+            rg.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 0xff));
+        rg.fillRect (row.getBounds());
     }
-    else
+    const juce::Image::BitmapData pixels (row, juce::Image::BitmapData::readOnly);
+    for (int x = 0; x < w; ++x)
+        curveColours[(size_t) x] = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, 0));
+}
+
+void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const SpectrumColumns& columns)
+{
+    using namespace SpectrumCurveRaster;
+    const int w = gridOpaque.getWidth(), h = gridOpaque.getHeight();
+    const int plotBottom = (int) (plot.y0 + plot.height);
+    const auto nothing = (size_t) std::max (w, 0);
+    if (! frameImage.isValid() || frameImage.getWidth() != w || frameImage.getHeight() != h || frameGeneration != layerGeneration)
     {
-        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 0xff));
+        frameImage = gridOpaque.createCopy();
+        frameGeneration = layerGeneration;
+        shownTop.assign (nothing, plotBottom);
+        shownFull.assign (nothing, plotBottom);
+        strokeTop.assign (nothing, std::numeric_limits<int>::max());
+        strokeBottom.assign (nothing, std::numeric_limits<int>::min());
     }
-    g.strokePath (path, stroke);
+
+    // This frame's fill: per column, grid above fillTop, the blend of grid and fill down to fillFull,
+    // the fill layer below (the fill layer is the grid outside the plot).
+    fillTop.assign (nothing, plotBottom);
+    fillFull.assign (nothing, plotBottom);
+    edgeLeft.assign (nothing, 0.0f);
+    edgeRight.assign (nothing, 0.0f);
+    columnVertices (columns.curve, plot, vertices);
+    if (! vertices.empty())
+    {
+        const float bottom = plot.y0 + plot.height;
+        fillEdge = vertices;
+        if ((int) (vertices.back().x - plot.x0) + 1 >= columns.key.count)
+            fillEdge.push_back ({ plot.x0 + plot.width, bottom }); // down to the plot's corner
+        for (size_t k = 0; k + 1 < fillEdge.size(); ++k)
+        {
+            const auto a = fillEdge[k], b = fillEdge[k + 1];
+            const float slope = (b.y - a.y) / (b.x - a.x);
+            for (int x = std::max (0, (int) a.x); x < std::min (w, (int) b.x); ++x)
+            {
+                const float yl = a.y + slope * ((float) x - a.x), yr = a.y + slope * ((float) x + 1.0f - a.x);
+                edgeLeft[(size_t) x] = yl;
+                edgeRight[(size_t) x] = yr;
+                fillTop[(size_t) x] = std::clamp ((int) std::floor (std::min (yl, yr)), 0, plotBottom);
+                fillFull[(size_t) x] = std::clamp ((int) std::ceil (std::max (yl, yr)), fillTop[(size_t) x], plotBottom);
+            }
+        }
+    }
+
+    juce::Image::BitmapData out (frameImage, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData grid (gridOpaque, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData fill (fillLayer, juce::Image::BitmapData::readOnly);
+    auto at = [] (const juce::Image::BitmapData& d, int x, int y) { return reinterpret_cast<juce::PixelRGB*> (d.getPixelPointer (x, y)); };
+
+    // Only what differs from the last frame is written: the rows whose part changed and the last lines.
+    for (int x = 0; x < w; ++x)
+    {
+        const auto i = (size_t) x;
+        const int top = fillTop[i], full = fillFull[i];
+        const int from = std::max (0, std::min ({ top, shownTop[i], strokeTop[i] }));
+        const int to = std::min (h, std::max ({ full, shownFull[i], strokeBottom[i] + 1 }));
+        for (int y = from; y < to; ++y)
+        {
+            auto* px = at (out, x, y);
+            if (y < top)
+            {
+                *px = *at (grid, x, y);
+            }
+            else if (y >= full)
+            {
+                *px = *at (fill, x, y);
+            }
+            else
+            {
+                const int level = (int) (coverageBelow (edgeLeft[i], edgeRight[i], y) * 255.0f + 0.5f);
+                *px = *at (grid, x, y);
+                if (level >= 255)
+                    *px = *at (fill, x, y);
+                else if (level > 0)
+                    px->blend (*at (fill, x, y), (juce::uint32) level);
+            }
+        }
+        strokeTop[i] = std::numeric_limits<int>::max();
+        strokeBottom[i] = std::numeric_limits<int>::min();
+    }
+    shownTop.swap (fillTop);
+    shownFull.swap (fillFull);
+
+    auto stroke = [&] (float width, auto colourAt)
+    {
+        strokeVertices (vertices, width, { 0, 0, w, h },
+                        [&] (int x, int y, int level)
+                        {
+                            auto* px = at (out, x, y);
+                            if (level >= 255)
+                                px->blend (colourAt (x));
+                            else
+                                px->blend (colourAt (x), (juce::uint32) level);
+                            strokeTop[(size_t) x] = std::min (strokeTop[(size_t) x], y);
+                            strokeBottom[(size_t) x] = std::max (strokeBottom[(size_t) x], y);
+                        });
+    };
+    updateCurveColours (w, plot, frame.colouring);
+    stroke (curveWidth, [this] (int x) { return curveColours[(size_t) x]; });
+
+    if (frame.historyOn && columns.key.history)
+    {
+        columnVertices (columns.history, plot, vertices);
+        const auto colour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
+        stroke (historyWidth, [colour] (int) { return colour; });
+    }
+}
+
+// Lines drawn over whatever the frame drew so far (bars, a gliding range, direct drawing): rasterised as
+// in a composed frame into a transparent layer, which is then drawn over the part it touched.
+template <typename ColourAt>
+void SpectrumPainter::drawLine (juce::Graphics& g, const std::vector<float>& levels, const SpectrumPlotMapping& plot,
+                                float width, ColourAt colourAt)
+{
+    const int w = std::max (1, (int) std::ceil (plot.x0 + plot.width) + 4), h = std::max (1, (int) std::ceil (plot.y0 + plot.height) + 4);
+    if (! overlay.isValid() || overlay.getWidth() < w || overlay.getHeight() < h)
+    {
+        overlay = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        overlayTop.assign ((size_t) w, std::numeric_limits<int>::max());
+        overlayBottom.assign ((size_t) w, std::numeric_limits<int>::min());
+    }
+    SpectrumCurveRaster::columnVertices (levels, plot, vertices);
+    juce::Image::BitmapData pixels (overlay, juce::Image::BitmapData::readWrite);
+    // Clear what the last line touched.
+    for (size_t x = 0; x < overlayTop.size(); ++x)
+    {
+        for (int y = overlayTop[x]; y <= overlayBottom[x]; ++y)
+            *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer ((int) x, y)) = {};
+        overlayTop[x] = std::numeric_limits<int>::max();
+        overlayBottom[x] = std::numeric_limits<int>::min();
+    }
+    SpectrumCurveRaster::strokeVertices (vertices, width, overlay.getBounds(),
+                                         [&] (int x, int y, int level)
+                                         {
+                                             const auto c = colourAt (x);
+                                             // The colour as blending it at this coverage would lay it down.
+                                             const auto extra = (juce::uint32) (level >= 255 ? 256 : level);
+                                             const auto rb = juce::maskPixelComponents (extra * c.getEvenBytes());
+                                             const auto ag = juce::maskPixelComponents (extra * c.getOddBytes());
+                                             *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
+                                                 = juce::PixelARGB ((juce::uint8) (ag >> 16), (juce::uint8) (rb >> 16),
+                                                                    (juce::uint8) ag, (juce::uint8) rb);
+                                             overlayTop[(size_t) x] = std::min (overlayTop[(size_t) x], y);
+                                             overlayBottom[(size_t) x] = std::max (overlayBottom[(size_t) x], y);
+                                         });
+    // Drawn in narrow strips, each over the rows its columns touched: the layer's bounding box can be
+    // most of the plot.
+    constexpr int strip = 16;
+    for (int x0 = 0; x0 < (int) overlayTop.size(); x0 += strip)
+    {
+        int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min(), left = -1, right = -1;
+        for (int x = x0; x < std::min (x0 + strip, (int) overlayTop.size()); ++x)
+            if (overlayTop[(size_t) x] <= overlayBottom[(size_t) x])
+            {
+                top = std::min (top, overlayTop[(size_t) x]);
+                bottom = std::max (bottom, overlayBottom[(size_t) x]);
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        if (left >= 0)
+            g.drawImage (overlay, left, top, right - left + 1, bottom - top + 1, left, top, right - left + 1, bottom - top + 1);
+    }
+}
+
+void SpectrumPainter::drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
+                                 const SpectrumColumns& columns)
+{
+    updateCurveColours ((int) std::ceil (plot.x0 + plot.width) + 4, plot, frame.colouring);
+    drawLine (g, columns.curve, plot, curveWidth,
+              [this] (int x) { return curveColours[(size_t) std::min (x, (int) curveColours.size() - 1)]; });
 }
 
 juce::Colour SpectrumPainter::barColour (int b, int n, bool colouring) noexcept
@@ -557,6 +772,7 @@ juce::Range<float> SpectrumPainter::barSpan (const SpectrumPlotMapping& plot, in
 // column holds exactly one bar's blend and the frame's clip to the bar tops gives the direct result.
 void SpectrumPainter::renderBarsLayer (const LayerKey& key, const SpectrumPlotMapping& plot)
 {
+    ++layerGeneration;
     fillKey = key;
     fillLayer = gridOpaque.createCopy();
     juce::Graphics lg (fillLayer);
@@ -634,10 +850,10 @@ void SpectrumPainter::drawBars (juce::Graphics& g, const SpectrumPlotMapping& pl
 
 void SpectrumPainter::drawHistory (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumColumns& columns)
 {
-    if (! columns.key.history || ! buildColumnPath (columns.history, plot))
+    if (! columns.key.history)
         return;
-    g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x80));
-    g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    const auto colour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
+    drawLine (g, columns.history, plot, historyWidth, [colour] (int) { return colour; });
 }
 
 float SpectrumPainter::referenceDifference (const std::vector<float>& columns, int n, const SpectrumPlotMapping& plot,
@@ -732,6 +948,11 @@ void SpectrumPainter::drawReference (juce::Graphics& g, const SpectrumPlotMappin
         CurrentTheme::accent.withAlpha ((juce::uint8) 0xe6));
 }
 
+juce::Rectangle<float> SpectrumPainter::hoverBox (const SpectrumPlotMapping& plot, float hoverX) noexcept
+{
+    return { hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f };
+}
+
 void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame)
 {
     const float hoverX = frame.hoverX;
@@ -745,7 +966,7 @@ void SpectrumPainter::drawHover (juce::Graphics& g, const SpectrumPlotMapping& p
     g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 0x59));
     g.fillRect (juce::Rectangle<float> ((float) (int) hoverX, plot.y0, 1.0f, plot.height));
 
-    const juce::Rectangle<float> box (hoverBoxX (hoverX, plot.x0, plot.width), plot.y0 + 6.0f, 244.0f, 27.0f);
+    const auto box = hoverBox (plot, hoverX);
     g.setColour (CurrentTheme::panel.withAlpha ((juce::uint8) 0xeb));
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (CurrentTheme::line);

@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/spectrum/ReferenceCurve.h"
+#include "views/spectrum/SpectrumCurveRaster.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
 #include "views/spectrum/SpectrumLevels.h"
 
@@ -68,9 +69,10 @@ struct SpectrumFrame
 };
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
-// hover readout. The card with the grid is rendered once per size, range and colours and then blitted;
-// so is the card with the curve's fill or the bars over the whole plot, blitted through their outline.
-// Message thread only.
+// hover readout. The card with the grid is rendered once per size, range and colours, and so is the card
+// with the curve's fill or the bars over the whole plot. A usual frame draws the fill and the lines into a
+// copy of the grid layer, rewriting only what moved since the last frame, and blits that; bars are
+// blitted through their outline. Message thread only.
 class SpectrumPainter
 {
 public:
@@ -110,10 +112,14 @@ public:
     // Where the dB and frequency labels go: never over the piano toggle (when shown) or one another,
     // and inside the card's content width. A label that cannot be placed is left out.
     static std::vector<GridLabel> gridLabels (const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
+    // The hover readout's box (its level changes with the analysis; the rest moves with the pointer).
+    static juce::Rectangle<float> hoverBox (const SpectrumPlotMapping& plot, float hoverX) noexcept;
     static juce::Rectangle<float> pianoToggleArea (int height) noexcept { return { 8.0f, (float) height - 22.0f, 26.0f, 15.0f }; }
 
     // Tests compare the cached drawing with direct drawing; false draws every layer directly.
     bool useLayers = true;
+    // Whether the last paintSpectrum drew its fill and lines into the cached card (else directly).
+    bool composedLastPaint = false;
 
 private:
     using ThemeKey = CurrentTheme::Snapshot;
@@ -140,7 +146,14 @@ private:
 
     static void drawGrid (juce::Graphics& g, const SpectrumPlotMapping& plot, int width, int height, bool toggleShown);
     static void drawPianoStrip (juce::Graphics& g, const SpectrumPlotMapping& plot);
-    void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame);
+    void drawCurve (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const SpectrumColumns& columns);
+    template <typename ColourAt>
+    void drawLine (juce::Graphics& g, const std::vector<float>& levels, const SpectrumPlotMapping& plot, float width,
+                   ColourAt colourAt);
+    // Fill, curve and history drawn straight into frameImage, a copy of the grid layer.
+    void composeFrame (const SpectrumPlotMapping& plot, const SpectrumFrame& frame, const SpectrumColumns& columns);
+    // The curve's colour per pixel column of a view w wide.
+    void updateCurveColours (int w, const SpectrumPlotMapping& plot, bool colouring);
     // frame.columns when they were built for this plot, else the painter's own, built now.
     const SpectrumColumns& columnsFor (const SpectrumFrame& frame, const SpectrumPlotMapping& plot);
     void drawBars (juce::Graphics& g, const SpectrumPlotMapping& plot, const SpectrumFrame& frame,
@@ -169,6 +182,23 @@ private:
     // under the curve is a row copy instead of a per-pixel gradient blend.
     juce::Image fillLayer;
     LayerKey cardKey, panelKey, fillKey, previousKey;
+
+    // The grid layer with this frame's fill and lines. Per pixel column, what the last composed frame
+    // put there (its fill from shownTop, whole from shownFull; its lines between strokeTop and
+    // strokeBottom), so that the next frame rewrites only what moved. A new layer starts it afresh.
+    juce::Image frameImage;
+    int layerGeneration = 0, frameGeneration = -1;
+    std::vector<int> shownTop, shownFull, strokeTop, strokeBottom, fillTop, fillFull;
+    std::vector<float> edgeLeft, edgeRight;
+    std::vector<SpectrumCurveRaster::Vertex> vertices, fillEdge;
+    // Lines over anything else are rasterised into this transparent layer; it is drawn over the rows the line touched.
+    juce::Image overlay;
+    std::vector<int> overlayTop, overlayBottom; // per column, what the last line touched
+    std::vector<juce::PixelARGB> curveColours;
+    float coloursX0 = 0.0f, coloursWidth = -1.0f;
+    bool coloursByFrequency = false;
+    juce::uint32 coloursFlat = 0;
+    ThemeKey coloursTheme;
 
     SpectrumColumns ownColumns; // used when a paint comes with no columns for its plot
     std::vector<juce::Rectangle<float>> bars;

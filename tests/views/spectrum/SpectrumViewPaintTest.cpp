@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SpectrumTestSupport.h"
+#include "tools/orvanta-render/SyntheticMouse.h"
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
 
@@ -120,4 +121,82 @@ TEST_F (SpectrumViewPaintTest, ViewOneContentPixelHighStaysFinite)
     juce::Graphics g (img);
     view.paintEntireComponent (g, false);
 }
+} // namespace
+
+namespace
+{
+// Frames where only the curve and the history moved repaint the strips they moved in: every pixel that
+// differs from the last painted frame must lie in what the update asked to repaint.
+struct MovingLines
+{
+    const char* name;
+    bool history, compact;
+    float tilt;
+    bool hover = false, piano = false;
+};
+
+class SpectrumPartialRepaintTest : public SpectrumViewTest, public ::testing::WithParamInterface<MovingLines>
+{
+protected:
+    juce::Image paint()
+    {
+        juce::Image img (juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (img);
+        view.paintEntireComponent (g, false);
+        return img;
+    }
+};
+
+TEST_P (SpectrumPartialRepaintTest, EveryChangedPixelIsInsideTheRepaintedArea)
+{
+    view.viewMode = 1;
+    view.compact = GetParam().compact;
+    view.setSize (700, 260);
+    setPlain (processor, ParamIds::specHistory, GetParam().history ? 1.0f : 0.0f);
+    setPlain (processor, ParamIds::tilt, GetParam().tilt);
+    setPlain (processor, ParamIds::specPiano, GetParam().piano ? 1.0f : 0.0f);
+    if (GetParam().hover)
+        view.mouseMove (syntheticMouseEvent (view, { 448.0f, 120.0f })); // near the tone: the readout's level moves
+    // A tone that comes and goes over noise: the peak rises and falls, the noise wobbles everywhere.
+    auto tone = sine (1500.0, 0.3f, 0.3f);
+    auto noise = pink (-30.0f, 4);
+    const Generator signal = [=] (float* l, float* r, int n, long long start)
+    {
+        noise (l, r, n, start);
+        if ((start / 9600) % 2 == 0)
+        {
+            std::vector<float> tl ((size_t) n), tr ((size_t) n);
+            tone (tl.data(), tr.data(), n, start);
+            for (int i = 0; i < n; ++i)
+                l[i] += tl[(size_t) i], r[i] += tr[(size_t) i];
+        }
+    };
+    feed (signal, 40); // glides settled
+    auto before = paint();
+    int partial = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        feed (signal, 1);
+        const auto after = paint();
+        const auto& area = view.getLastRepaintArea();
+        if (! area.containsRectangle (view.getLocalBounds()))
+            ++partial;
+        int outside = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (after.getPixelAt (x, y) != before.getPixelAt (x, y) && ! area.containsPoint ({ x, y }))
+                    if (outside++ == 0)
+                        firstX = x, firstY = y;
+        ASSERT_EQ (outside, 0) << "frame " << frame << ", first at " << firstX << "," << firstY;
+        before = after;
+    }
+    EXPECT_GT (partial, 20); // the lines' strips, not the whole view, on most frames
+}
+
+INSTANTIATE_TEST_SUITE_P (Lines, SpectrumPartialRepaintTest,
+                          ::testing::Values (MovingLines { "CurveAndHistory", true, false, 0.0f },
+                                             MovingLines { "CurveOnly", false, false, 0.0f },
+                                             MovingLines { "TiltedCompact", true, true, 4.5f },
+                                             MovingLines { "HoverReadoutAndPiano", true, false, 0.0f, true, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "views/spectrum/SpectrumPlotMapping.h"
+
+// Anti-aliased coverage of the spectrum's lines and of the area under the curve, worked out per pixel
+// column. Every vertex of these lines sits on its own pixel column, so a column meets at most a few
+// segments: this is far cheaper than stroking a path with thousands of round joints and filling the
+// resulting outline through an edge table, and it gives the same shape (a round-jointed, round-capped
+// line of the given width; the exact area under the line).
+namespace SpectrumCurveRaster
+{
+struct Vertex
+{
+    float x, y;
+};
+
+// The line through the drawn columns, one vertex per column from plot.x0; columns below
+// columnValidLimit are bridged.
+void columnVertices (const std::vector<float>& levels, const SpectrumPlotMapping& plot, std::vector<Vertex>& vertices);
+
+// A segment of the line with its round ends (a capsule), for coverage tests.
+struct Capsule
+{
+    float ax, ay, bx, by, ux, uy, length; // ends, unit direction, length
+    bool steep;                           // more vertical than horizontal: measured across pixel rows
+
+    Capsule (Vertex a, Vertex b) noexcept;
+
+    // Where the horizontal line at y (or the vertical line at x) runs inside the capsule of radius r;
+    // false when it misses.
+    bool acrossRow (float y, float r, float& from, float& to) const noexcept;
+    bool acrossColumn (float x, float r, float& from, float& to) const noexcept;
+};
+
+// Length of the union of the intervals clipped to lo..lo + 1; sorts them.
+float unionWithin (std::pair<float, float>* intervals, int count, float lo) noexcept;
+
+// Calls pixel (x, y, level) once for every pixel inside clip that a round-jointed, round-capped line of this
+// width along the vertices (x increasing) covers; level is the covered part, 1..255. Near one straight
+// stretch of the line the covered part follows from the distance to it; where parts of the line meet at
+// an angle it is measured along the pixel's centre row for the steep segments and along its centre column
+// for the others, each as the union of what the segments cover there, the two combined as overlapping
+// bands: the two flanks of a narrow peak that each cover part of a pixel cover it together.
+template <typename PixelFn>
+void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+{
+    const int n = (int) v.size();
+    if (n == 0 || clip.isEmpty())
+        return;
+    const float r = width * 0.5f;
+    const float reach = r + 0.5f; // a pixel whose centre is this far off the line is untouched
+    const int firstX = std::max (clip.getX(), (int) std::floor (v.front().x - reach));
+    const int lastX = std::min (clip.getRight() - 1, (int) std::ceil (v.back().x + reach));
+    const int segments = std::max (n - 1, 1); // a single vertex is a dot
+    int seg = 0;
+
+    constexpr int maxNear = 8;
+    Capsule near[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
+                              Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
+    std::pair<float, float> rows[maxNear], columns[maxNear];
+
+    for (int px = firstX; px <= lastX; ++px)
+    {
+        const float cx = (float) px + 0.5f;
+        const float left = (float) px - r, right = (float) px + 1.0f + r;
+        while (seg + 1 < segments && v[(size_t) seg + 1].x < left)
+            ++seg;
+
+        int count = 0;
+        float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+        for (int s = seg; s < segments && count < maxNear; ++s)
+        {
+            const auto& a = v[(size_t) s];
+            const auto& b = v[(size_t) std::min (s + 1, n - 1)];
+            if (a.x > right)
+                break;
+            if (b.x < left)
+                continue;
+            near[count++] = Capsule (a, b);
+            // The segment's extent within reach of this column.
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            auto yAt = [&] (float x) { return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y; };
+            const float y0 = yAt (left), y1 = yAt (right);
+            lo = std::min ({ lo, y0, y1 });
+            hi = std::max ({ hi, y0, y1 });
+        }
+        if (count == 0)
+            continue;
+
+        const int top = std::max (clip.getY(), (int) std::floor (lo - r));
+        const int bottom = std::min (clip.getBottom() - 1, (int) std::floor (hi + r));
+        for (int py = top; py <= bottom; ++py)
+        {
+            const float cy = (float) py + 0.5f;
+            // Distance to the line first: most pixels are plainly off it, or near one straight stretch of it,
+            // where the distance alone gives the covered part.
+            float best = reach * reach;
+            int within = 0;
+            float minDot = 1.0f, firstUx = 0.0f, firstUy = 0.0f;
+            for (int k = 0; k < count; ++k)
+            {
+                const auto& c = near[k];
+                const float rx = cx - c.ax, ry = cy - c.ay;
+                const float t = std::clamp (rx * c.ux + ry * c.uy, 0.0f, c.length);
+                const float ex = rx - t * c.ux, ey = ry - t * c.uy;
+                const float d2 = ex * ex + ey * ey;
+                if (d2 >= reach * reach)
+                    continue;
+                best = std::min (best, d2);
+                if (within++ == 0)
+                {
+                    firstUx = c.ux;
+                    firstUy = c.uy;
+                }
+                else
+                {
+                    minDot = std::min (minDot, c.ux * firstUx + c.uy * firstUy);
+                }
+            }
+            if (within == 0)
+                continue;
+            float covered;
+            if (within == 1 || minDot > 0.9f)
+            {
+                covered = std::min (reach - std::sqrt (best), 1.0f);
+            }
+            else
+            {
+                // Parts of the line that meet at an angle, as the flanks of a narrow peak.
+                int numRows = 0, numColumns = 0;
+                for (int k = 0; k < count; ++k)
+                {
+                    float from, to;
+                    if (near[k].steep)
+                    {
+                        if (near[k].acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
+                            rows[numRows++] = { from, to };
+                    }
+                    else if (near[k].acrossColumn (cx, r, from, to) && to > (float) py && from < (float) py + 1.0f)
+                    {
+                        columns[numColumns++] = { from, to };
+                    }
+                }
+                const float across = unionWithin (rows, numRows, (float) px);
+                const float down = unionWithin (columns, numColumns, (float) py);
+                covered = across + down - across * down;
+            }
+            const int level = (int) (covered * 255.0f + 0.5f);
+            if (level > 0)
+                pixel (px, py, std::min (level, 255));
+        }
+    }
+}
+
+// The part (0..1) of pixel row `row` that lies below (at greater y than) the straight line from yLeft at
+// the pixel's left edge to yRight at its right edge.
+float coverageBelow (float yLeft, float yRight, int row) noexcept;
+} // namespace SpectrumCurveRaster
