@@ -469,5 +469,6 @@ SpectrumFrame SpectrumComponent::spectrumFrame() const
     frame.reference = &reference;
     frame.showReferenceDiff = showReferenceDiff;
     frame.columns = &columns;
+    frame.repaintParts = &lastRepaintArea;
     return frame;
 }

@@ -113,7 +113,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
         if (! (fk == fillKey))
             renderFillLayer (fk, plot);
         composeFrame (plot, frame, columns);
-        blitCard (g, frameImage);
+        blitCardInParts (g, frameImage, frame.repaintParts);
     }
     else
     {
@@ -233,6 +233,44 @@ void SpectrumPainter::renderPanelLayer (const LayerKey& key)
         cardCorners.add (c);
     cardBody = juce::RectangleList<int> (juce::Rectangle<int> (w, h));
     cardBody.subtract (cardCorners);
+}
+
+// Through a clip of many strips one blit of the whole card costs far more than the pixels it writes:
+// the renderer cuts everything the clip leaves out of an edge table of the card's whole area. The
+// parts the view asked to repaint are blitted one by one instead; whatever else the clip holds (an
+// exposure, a neighbour's repaint) still gets the whole blit.
+void SpectrumPainter::blitCardInParts (juce::Graphics& g, const juce::Image& opaque,
+                                       const juce::RectangleList<int>* parts) const
+{
+    if (parts == nullptr || parts->getNumRectangles() < 2 || ! opaque.isValid()
+        || opaque.getBounds() != cardLayer.getBounds())
+    {
+        blitCard (g, opaque);
+        return;
+    }
+
+    juce::RectangleList<int> done;
+    for (const auto& part : *parts)
+    {
+        auto body = cardBody;
+        body.clipTo (part);
+        for (const auto& r : body)
+        {
+            done.add (r);
+            if (! g.clipRegionIntersects (r))
+                continue;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (r);
+            g.drawImage (opaque, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX(), r.getY(), r.getWidth(),
+                         r.getHeight());
+        }
+    }
+
+    const juce::Graphics::ScopedSaveState state (g);
+    for (const auto& r : done)
+        g.excludeClipRegion (r);
+    if (! g.isClipEmpty())
+        blitCard (g, opaque);
 }
 
 void SpectrumPainter::blitCard (juce::Graphics& g, const juce::Image& opaque) const

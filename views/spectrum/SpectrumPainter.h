@@ -66,6 +66,10 @@ struct SpectrumFrame
     // Built by prepareColumns for this frame and plot; when missing or built for another plot the
     // painter builds them itself.
     const SpectrumColumns* columns = nullptr;
+
+    // What the view's last update asked to repaint, in view coordinates; null or one rectangle: the
+    // whole view.
+    const juce::RectangleList<int>* repaintParts = nullptr;
 };
 
 // Draws the spectrum view: card, grid, curve or bars, history, piano strip and toggle, reference and
@@ -141,6 +145,7 @@ private:
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     void renderPanelLayer (const LayerKey& key);
     void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
+    void blitCardInParts (juce::Graphics& g, const juce::Image& opaque, const juce::RectangleList<int>* parts) const;
     void renderFillLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     static void setCurveFill (juce::Graphics& g, const SpectrumPlotMapping& plot, bool colouring);
 

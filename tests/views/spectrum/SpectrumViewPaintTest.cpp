@@ -188,6 +188,22 @@ TEST_P (SpectrumPartialRepaintTest, EveryChangedPixelIsInsideTheRepaintedArea)
                     if (outside++ == 0)
                         firstX = x, firstY = y;
         ASSERT_EQ (outside, 0) << "frame " << frame << ", first at " << firstX << "," << firstY;
+
+        // What the window shows: the last frame with only the repainted area cleared and painted again.
+        auto shown = before.createCopy();
+        {
+            juce::Graphics g (shown);
+            g.reduceClipRegion (area);
+            g.fillAll (juce::Colours::black);
+            view.paintEntireComponent (g, false);
+        }
+        int wrong = 0;
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (shown.getPixelAt (x, y) != after.getPixelAt (x, y) && wrong++ == 0)
+                    firstX = x, firstY = y;
+        ASSERT_EQ (wrong, 0) << "frame " << frame << ": painted through the repainted area, first wrong at " << firstX
+                             << "," << firstY;
         before = after;
     }
     EXPECT_GT (partial, 20); // the lines' strips, not the whole view, on most frames
