@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "tools/common/PinkNoiseFilter.h"
+#include "tools/common/RepaintRecorder.h"
 
 // One whole display frame of the editor: 800 new samples (one 60 Hz frame at 48 kHz) through the
 // processor, the frame tick (all views updated) and the window painted into an offscreen image with
@@ -148,6 +149,66 @@ static void BM_EditorScreenFrame (benchmark::State& state)
     content.removeChildComponent (f.editor.get());
 }
 BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
+// BM_EditorScreenDirtyFrame is BM_EditorScreenFrame with the window's own repaint bookkeeping: only
+// the rectangles the views asked to repaint in this tick are cleared and painted, as the Linux peer
+// does. "dirty_kpx" is the area repainted per frame (thousands of pixels), "<view>_kpx" its part in
+// each view.
+
+static void BM_EditorScreenDirtyFrame (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    juce::Image window (juce::Image::ARGB, f.image.getWidth(), f.image.getHeight(), true, juce::SoftwareImageType());
+    juce::Component content;
+    content.setBounds (f.editor->getBounds());
+    content.addAndMakeVisible (*f.editor);
+    content.setVisible (true); // repaint requests stop at an invisible component
+    auto* recorder = new RepaintRecorder();
+    recorder->bounds = content.getLocalBounds();
+    content.setCachedComponentImage (recorder);
+    const std::pair<const char*, juce::Component*> views[] { { "spectrum", &f.editor->spectrum },
+                                                             { "spectrogram", &f.editor->spectrogramView },
+                                                             { "scope", &f.editor->scope },
+                                                             { "goniometer", &f.editor->goniometer },
+                                                             { "meter", &f.editor->meter } };
+    std::map<std::string, double> viewPixels;
+    double pixels = 0.0;
+    const auto areaOf = [] (const juce::RectangleList<int>& list)
+    {
+        double a = 0.0;
+        for (const auto& r : list)
+            a += (double) r.getWidth() * (double) r.getHeight();
+        return a;
+    };
+    recorder->region.clear();
+    for (auto _ : state)
+    {
+        f.feed();
+        f.editor->frameTick();
+        const auto region = recorder->region;
+        recorder->region.clear();
+        for (const auto& r : region)
+            window.clear (r);
+        pixels += areaOf (region);
+        for (const auto& [name, view] : views)
+        {
+            auto part = region;
+            part.clipTo (view->getBounds());
+            viewPixels[name] += areaOf (part);
+        }
+        if (region.isEmpty())
+            continue;
+        juce::Graphics g (window);
+        g.reduceClipRegion (region);
+        content.paintEntireComponent (g, false);
+    }
+    content.setCachedComponentImage (nullptr);
+    content.removeChildComponent (f.editor.get());
+    const auto frames = (double) state.iterations();
+    state.counters["dirty_kpx"] = pixels / frames / 1000.0;
+    for (const auto& [name, a] : viewPixels)
+        state.counters[name + "_kpx"] = a / frames / 1000.0;
+}
+BENCHMARK (BM_EditorScreenDirtyFrame)->Apply (sizes);
 static void BM_EditorViewsFrame (benchmark::State& state) { runFrames (state, true); }
 BENCHMARK (BM_EditorFrame)->Apply (sizes);
 BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/dsp/Correlation.h"
 #include "engine/dsp/FocusSplit.h"
@@ -21,6 +22,13 @@ float largestMagnitude (const float* left, const float* right, int n, float gain
         largest = std::max (largest, std::sqrt (l * l + r * r));
     }
     return largest;
+}
+
+std::uint32_t exactBits (float v) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
 }
 
 juce::Rectangle<float> toRect (const GonioRect& r)
@@ -74,17 +82,39 @@ bool GoniometerComponent::update()
     if (mode == (int) GonioMode::PolarLevel)
         updatePolarHistogram();
 
-    if (! repaintGate.changed (drawnState()))
-        return false;
-    repaint();
-    return true;
+    const bool plotChanged = plotGate.changed (plotState());
+    const bool barChanged = barGate.changed (barState());
+    if (wholeGate.changed (wholeState()))
+    {
+        repaint();
+        return true;
+    }
+    if (plotChanged)
+        repaint (plotRegion());
+    if (barChanged)
+        repaint (barRegion());
+    return plotChanged || barChanged;
 }
 
-DrawnState GoniometerComponent::drawnState()
+DrawnState GoniometerComponent::wholeState() const
 {
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (mode).add (showGuides).add (normalise).add (coloured);
-    s.add (gain, 1.0e-4f).add (dotSize, 1.0e-3f).add (detection).add (correlation, 1.0e-4f);
+    return s.add (gain, 1.0e-4f).add (dotSize, 1.0e-3f).add (detection).add (persistence, 1.0e-4f);
+}
+
+DrawnState GoniometerComponent::barState() const
+{
+    // The marker's exact position (the anti-aliasing of its round edge can change with any shift), and
+    // the value as printed.
+    const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
+    const auto geometry = correlationBarGeometry (bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(), correlation);
+    return DrawnState().add ((std::uint64_t) exactBits (geometry.valueX)).add ((int) std::lround (printedCorrelation (correlation) * 100.0f));
+}
+
+DrawnState GoniometerComponent::plotState()
+{
+    DrawnState s;
     if (mode == (int) GonioMode::PolarLevel)
         return s.add (polarHistogram, PolarHistogram::numBins, 1.0e-4f);
 
@@ -94,7 +124,28 @@ DrawnState GoniometerComponent::drawnState()
     stillUpdates = samples.value() == lastSamplesState ? stillUpdates + 1 : 0;
     lastSamplesState = samples.value();
     const int settle = std::min (GoniometerTrailRegion::paintsToVanish (trailFadeFactor (persistence)), 255) + 1;
-    return s.add (persistence, 1.0e-4f).add (samples.value()).add (std::min (stillUpdates, settle));
+    return s.add (samples.value()).add (std::min (stillUpdates, settle));
+}
+
+juce::Rectangle<int> GoniometerComponent::plotRegion() const noexcept
+{
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) iw, (float) ih);
+    // The trail's content area (see trailContentArea), and a ray's anti-aliasing around the disc.
+    const int margin = 3 + (int) std::ceil (std::max (dotSize, 4.0f) * 0.5f);
+    const int x0 = (int) std::floor (disc.cx - disc.radius) - margin, y0 = (int) std::floor (disc.cy - disc.radius) - margin;
+    const int x1 = (int) std::ceil (disc.cx + disc.radius) + margin, y1 = (int) std::ceil (disc.cy + disc.radius) + margin;
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1)
+        .getIntersection ({ 0, 0, iw, ih })
+        .translated ((int) layout.plot.x, (int) layout.plot.y);
+}
+
+juce::Rectangle<int> GoniometerComponent::barRegion() const noexcept
+{
+    const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
+    // The marker's glow (13 px) may stand out of a short bar.
+    return bar.expanded (0.0f, 8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void GoniometerComponent::updatePolarHistogram()
@@ -127,10 +178,14 @@ void GoniometerComponent::paint (juce::Graphics& g)
         lastMode = mode;
     }
 
-    if (mode == (int) GonioMode::PolarLevel)
-        drawPolarLevel (g, plot);
-    else
-        drawTrail (g, plot);
+    // The trail fades once per paint that shows it: a paint of the correlation bar alone leaves it be.
+    if (g.getClipBounds().intersects (plotRegion()))
+    {
+        if (mode == (int) GonioMode::PolarLevel)
+            drawPolarLevel (g, plot);
+        else
+            drawTrail (g, plot);
+    }
 
     drawCorrelationBar (g, toRect (layout.bar));
 }
@@ -159,19 +214,22 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
                         CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
     if (! (key == cardKey))
     {
-        cardImage = juce::Image (juce::Image::RGB, w, h - 2 * corner, false, juce::SoftwareImageType());
-        juce::Graphics cg (cardImage);
-        cg.setOrigin ({ 0, -corner });
-        drawCard (cg);
+        cardCorners = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics cg (cardCorners);
+            drawCard (cg);
+        }
+        cardImage = cardCorners.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
         cardKey = key;
     }
 
+    // The rounded rows blend from the whole card; the opaque middle is a plain copy.
     const juce::Rectangle<int> middle (0, corner, w, h - 2 * corner);
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.excludeClipRegion (middle);
         if (! g.isClipEmpty())
-            drawCard (g);
+            g.drawImageAt (cardCorners, 0, 0);
     }
     g.drawImageAt (cardImage, 0, corner);
 }

@@ -67,9 +67,16 @@ private:
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
 
-    // Each paint fades the trail: unchanged samples still need the paints that fade the old dots out.
-    DrawnState drawnState();
-    RepaintGate repaintGate;
+    // Each paint that shows the plot fades the trail: unchanged samples still need the paints that fade
+    // the old dots out. The plot and the correlation bar repaint on their own; anything else repaints
+    // the whole card.
+    DrawnState wholeState() const;
+    DrawnState plotState();
+    DrawnState barState() const;
+    // Where the plot's picture can change (dots, rays), and the correlation bar with its marker's glow.
+    juce::Rectangle<int> plotRegion() const noexcept;
+    juce::Rectangle<int> barRegion() const noexcept;
+    RepaintGate wholeGate, plotGate, barGate;
     std::uint64_t lastSamplesState = 0;
     int stillUpdates = 0;
 
@@ -85,7 +92,8 @@ private:
         }
     };
     CardKey cardKey;
-    juce::Image cardImage; // rows 8 .. height - 8 of the card, opaque
+    juce::Image cardImage;   // rows 8 .. height - 8 of the card, opaque
+    juce::Image cardCorners; // the whole card, for its rounded top and bottom rows
 
     struct Params
     {

@@ -26,11 +26,6 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, j
 {
     drawMeterText (g, s, r, j);
 }
-
-juce::Point<float> onDial (juce::Point<float> pivot, float radius, float angle)
-{
-    return { pivot.x + radius * std::sin (angle), pivot.y - radius * std::cos (angle) };
-}
 } // namespace
 
 bool MeterPainter::StaticKey::operator== (const StaticKey& o) const noexcept
@@ -70,35 +65,54 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
     blitStaticLayer (g, scale);
     textCache.beginPaint (scale);
 
+    // A repaint of some parts of the meter draws only those (see meterRegions).
+    const auto clip = g.getClipBounds();
+    const auto regions = meterRegions (layout, (float) key.width);
+    const bool barsShown = clip.intersects (regions.bars) || clip.intersects (regions.lamps);
+    const bool readoutsShown = clip.intersects (regions.readouts);
+    constexpr int firstMidSideText = 6, firstLoudnessText = 10;
+
     if (m.numChannels == 2)
     {
         const auto bars = stereoBarRects (layout);
-        const auto barColour = [&] (int ch) { return m.clipLevel[ch] > 0.0f ? CurrentTheme::warning : CurrentTheme::text; };
-        drawBar (g, bars.left, m.rmsDb[0], m.fallingPeakDb[0], barColour (0), false, m, &mainBars[0]);
-        drawBar (g, bars.mean, m.meanRmsDb, m.meanRmsHoldDb, CurrentTheme::accent, true, m, nullptr);
-        drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
-        drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
-        drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
-        drawLitClipLamp (g, m.clipLevel[0], bars.left);
-        drawLitClipLamp (g, m.clipLevel[1], bars.right);
-        drawChannelValues (g, m, 0, bars.left);
-        drawChannelValues (g, m, 1, bars.right);
-        drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
-        drawMidSideValues (g, bars.side, m.sidePeakDb, m.sideRmsDb, m.kOffset);
+        if (barsShown)
+        {
+            const auto barColour = [&] (int ch) { return m.clipLevel[ch] > 0.0f ? CurrentTheme::warning : CurrentTheme::text; };
+            drawBar (g, bars.left, m.rmsDb[0], m.fallingPeakDb[0], barColour (0), false, m, &mainBars[0]);
+            drawBar (g, bars.mean, m.meanRmsDb, m.meanRmsHoldDb, CurrentTheme::accent, true, m, nullptr);
+            drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
+            drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
+            drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
+            drawLitClipLamp (g, m.clipLevel[0], bars.left);
+            drawLitClipLamp (g, m.clipLevel[1], bars.right);
+        }
+        if (readoutsShown)
+        {
+            drawChannelValues (g, m, 0, bars.left);
+            drawChannelValues (g, m, 1, bars.right);
+            textCache.beginSection (firstMidSideText);
+            drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
+            drawMidSideValues (g, bars.side, m.sidePeakDb, m.sideRmsDb, m.kOffset);
+        }
     }
     else
     {
         const auto bar = monoBarRect (layout);
-        drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0], m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text,
-                 false, m, &mainBars[0]);
-        drawLitClipLamp (g, m.clipLevel[0], bar);
-        drawChannelValues (g, m, 0, bar);
+        if (barsShown)
+        {
+            drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0],
+                     m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text, false, m, &mainBars[0]);
+            drawLitClipLamp (g, m.clipLevel[0], bar);
+        }
+        if (readoutsShown)
+            drawChannelValues (g, m, 0, bar);
     }
 
-    if (layout.hasLoudness)
+    textCache.beginSection (firstLoudnessText);
+    if (layout.hasLoudness && clip.intersects (regions.loudness))
         drawLoudnessValues (g, m);
 
-    if (layout.hasVu)
+    if (layout.hasVu && clip.intersects (regions.needles))
         drawVuNeedles (g, m);
 }
 
@@ -170,9 +184,9 @@ void MeterPainter::renderStaticLayer (const MeterComponent& m, const StaticKey& 
     else
         staticLayer.clear (staticLayer.getBounds());
 
-    const auto dial = vuArea();
-    vuPivot = { dial.getCentreX(), dial.getBottom() - 4.0f };
-    vuRadius = 0.94f * dial.getHeight();
+    const auto dial = vuDial (layout);
+    vuPivot = dial.pivot;
+    vuRadius = dial.radius;
     vuArc.clear();
     vuArc.addCentredArc (vuPivot.x, vuPivot.y, vuRadius, vuRadius, 0.0f, vuAngle (-20.0f), vuAngle (3.0f), true);
 
@@ -231,11 +245,7 @@ void MeterPainter::splitOpaqueBody (float scale)
     corners[3] = { pw - c, ph - c, c, c };
 }
 
-juce::Rectangle<float> MeterPainter::vuArea() const noexcept
-{
-    const auto& d = layout.dial;
-    return { d.getX() + 6.0f, d.getY() + 4.0f, std::max (d.getWidth() - 12.0f, 0.0f), std::max (d.getHeight() - 8.0f, 0.0f) };
-}
+juce::Rectangle<float> MeterPainter::vuArea() const noexcept { return vuDial (layout).area; }
 
 void MeterPainter::drawFocusBadge (juce::Graphics& g, int focusBand, float W, float H) const
 {
@@ -370,12 +380,12 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
 
 void MeterPainter::drawVuFace (juce::Graphics& g) const
 {
-    const auto area = vuArea();
+    const auto dial = vuDial (layout);
+    const auto area = dial.area;
     for (float u : { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, 0.0f, 3.0f })
     {
-        const float a = vuAngle (u);
         g.setColour (u >= 0.0f ? CurrentTheme::warning : CurrentTheme::dim);
-        const auto from = onDial (vuPivot, vuRadius - 6.0f, a), to = onDial (vuPivot, vuRadius, a);
+        const auto from = vuDialPoint (dial, vuRadius - 6.0f, u), to = vuDialPoint (dial, vuRadius, u);
         g.drawLine (from.x, from.y, to.x, to.y, u == 0.0f ? 1.8f : 1.0f);
     }
 
@@ -431,8 +441,7 @@ void MeterPainter::drawLitClipLamp (juce::Graphics& g, float clipLevel, juce::Re
 
 void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m, int ch, juce::Rectangle<float> bar) const
 {
-    const auto cell = [&] (juce::Rectangle<float> row)
-    { return juce::Rectangle<float> (bar.getX() - 8.0f, row.getY(), bar.getWidth() + 16.0f, row.getHeight()); };
+    const auto cell = [&] (juce::Rectangle<float> row) { return channelReadoutCell (bar, row); };
 
     readout (g, mono13, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
     readout (g, mono13, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
@@ -443,8 +452,7 @@ void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m
 void MeterPainter::drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> bar, float peak, float rms, float kOffset) const
 {
     // The mid and side bars stand close together: each value keeps to its own bar's width.
-    const auto cell = [&] (juce::Rectangle<float> row)
-    { return juce::Rectangle<float> (bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight()); };
+    const auto cell = [&] (juce::Rectangle<float> row) { return midSideReadoutCell (bar, row); };
 
     readout (g, mono10, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
     readout (g, mono10, midSideRmsReadout (rms, kOffset), cell (layout.rmsRow), juce::Justification::centred);
@@ -518,7 +526,7 @@ void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) co
 {
     for (int i = 0; i < m.numChannels; ++i)
     {
-        const auto tip = onDial (vuPivot, vuRadius - 3.0f, vuAngle (m.slowRmsDb[i] - m.vuReference));
+        const auto tip = vuNeedleTip (vuDial (layout), m.slowRmsDb[i] - m.vuReference);
         g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
         g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
     }
