@@ -8,6 +8,7 @@
 #include "engine/dsp/FocusSplit.h"
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/PanelPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -179,15 +180,15 @@ void GoniometerComponent::paint (juce::Graphics& g)
     }
 
     // The trail fades once per paint that shows it: a paint of the correlation bar alone leaves it be.
-    if (g.getClipBounds().intersects (plotRegion()))
+    drawWithin (g, plotRegion(), [&]
     {
         if (mode == (int) GonioMode::PolarLevel)
             drawPolarLevel (g, plot);
         else
             drawTrail (g, plot);
-    }
+    });
 
-    drawCorrelationBar (g, toRect (layout.bar));
+    drawWithin (g, barRegion(), [&] { drawCorrelationBar (g, toRect (layout.bar)); });
 }
 
 void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
@@ -220,18 +221,14 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
             drawCard (cg);
         }
         cardImage = cardCorners.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
+        cardBands.set (cardImage);
         cardKey = key;
     }
 
     // The rounded rows blend from the whole card; the opaque middle is a plain copy.
-    const juce::Rectangle<int> middle (0, corner, w, h - 2 * corner);
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (middle);
-        if (! g.isClipEmpty())
-            g.drawImageAt (cardCorners, 0, 0);
-    }
-    g.drawImageAt (cardImage, 0, corner);
+    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, corner), juce::Rectangle<int> (0, h - corner, w, corner) })
+        drawWithin (g, rows, [&] { g.drawImageAt (cardCorners, 0, 0); });
+    cardBands.draw (g, 0, corner);
 }
 
 juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept

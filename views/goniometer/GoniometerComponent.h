@@ -9,6 +9,7 @@
 #include "views/goniometer/GoniometerDotStamp.h"
 #include "views/goniometer/GoniometerGeometry.h"
 #include "views/goniometer/GoniometerTrailRegion.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/DrawnState.h"
 
 // The stereo-image card: the newest 2048 sample pairs on a mid/side diagram (Lissajous, Polar Sample
@@ -94,6 +95,7 @@ private:
     CardKey cardKey;
     juce::Image cardImage;   // rows 8 .. height - 8 of the card, opaque
     juce::Image cardCorners; // the whole card, for its rounded top and bottom rows
+    ImageBands cardBands;    // cardImage
 
     struct Params
     {

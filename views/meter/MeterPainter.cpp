@@ -7,6 +7,7 @@
 #include "views/meter/MeterComponent.h"
 #include "views/meter/MeterReadouts.h"
 #include "views/meter/MeterTextCache.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/PanelPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -130,14 +131,10 @@ void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bodyRegion);
-        g.drawImageAt (opaqueBody, 0, 0);
+        bodyBands.draw (g, 0, 0);
     }
     for (const auto& c : corners)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (c);
-        g.drawImageAt (staticLayer, 0, 0);
-    }
+        drawWithin (g, c, [&] { g.drawImageAt (staticLayer, 0, 0); });
 }
 
 //==============================================================================================
@@ -231,11 +228,13 @@ void MeterPainter::splitOpaqueBody (float scale)
     const int pw = staticLayer.getWidth(), ph = staticLayer.getHeight();
     const int c = (int) std::ceil (8.0f * scale); // the card's corner radius in image pixels
     opaqueBody = {};
+    bodyBands.set ({});
     bodyRegion.clear();
     if (scale != 1.0f || pw <= 2 * c || ph <= 2 * c)
         return;
 
     opaqueBody = staticLayer.convertedToFormat (juce::Image::RGB);
+    bodyBands.set (opaqueBody);
     bodyRegion.add ({ 0, c, pw, ph - 2 * c });
     bodyRegion.add ({ c, 0, pw - 2 * c, c });
     bodyRegion.add ({ c, ph - c, pw - 2 * c, c });
@@ -401,26 +400,30 @@ void MeterPainter::drawVuFace (juce::Graphics& g) const
 void MeterPainter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float marker, juce::Colour colour,
                             bool secondary, const MeterComponent& m, const MainBar* main) const
 {
-    const float yL = meterLevelToY (bar, level);
-    const float fh = std::max (bar.getBottom() - yL, 0.0f);
-    const juce::Rectangle<float> fill (bar.getX(), yL, bar.getWidth(), fh);
-
-    if (secondary)
-        g.setColour (colour.withAlpha ((juce::uint8) 153));
-    else if (m.coloured && main != nullptr)
-        g.setGradientFill (main->fill);
-    else
-        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 242));
-    g.fillRoundedRectangle (fill, 2.0f);
-
-    if (! secondary && fh > 2.0f && main != nullptr)
+    // The marker reaches a pixel past the bar's ends.
+    drawWithin (g, bar.expanded (1.0f, 2.0f).getSmallestIntegerContainer(), [&]
     {
-        g.setGradientFill (main->gloss);
-        g.fillRoundedRectangle (fill.withWidth (std::max (0.42f * bar.getWidth(), 0.0f)), 2.0f);
-    }
+        const float yL = meterLevelToY (bar, level);
+        const float fh = std::max (bar.getBottom() - yL, 0.0f);
+        const juce::Rectangle<float> fill (bar.getX(), yL, bar.getWidth(), fh);
 
-    g.setColour (colour);
-    g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
+        if (secondary)
+            g.setColour (colour.withAlpha ((juce::uint8) 153));
+        else if (m.coloured && main != nullptr)
+            g.setGradientFill (main->fill);
+        else
+            g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 242));
+        g.fillRoundedRectangle (fill, 2.0f);
+
+        if (! secondary && fh > 2.0f && main != nullptr)
+        {
+            g.setGradientFill (main->gloss);
+            g.fillRoundedRectangle (fill.withWidth (std::max (0.42f * bar.getWidth(), 0.0f)), 2.0f);
+        }
+
+        g.setColour (colour);
+        g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
+    });
 }
 
 // The outline lies inside the lit lamp's block, which covers it while lit.
@@ -435,8 +438,12 @@ void MeterPainter::drawLitClipLamp (juce::Graphics& g, float clipLevel, juce::Re
 {
     if (clipLevel <= 0.0f)
         return;
-    g.setColour (CurrentTheme::warning);
-    g.fillRoundedRectangle ({ bar.getX(), layout.lampRow.getY(), bar.getWidth(), 10.0f }, 2.0f);
+    const juce::Rectangle<float> lamp (bar.getX(), layout.lampRow.getY(), bar.getWidth(), 10.0f);
+    drawWithin (g, lamp.getSmallestIntegerContainer(), [&]
+    {
+        g.setColour (CurrentTheme::warning);
+        g.fillRoundedRectangle (lamp, 2.0f);
+    });
 }
 
 void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m, int ch, juce::Rectangle<float> bar) const
@@ -489,22 +496,29 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
     const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
     const bool over = isOverTarget (v, t);
 
-    if (v > -100.0f && frac > 0.0f)
+    const float tx = loudnessTargetX (bar, t);
+    // The marker stands 2 px out of the bar.
+    drawWithin (g, bar.expanded (1.0f, 3.0f).getSmallestIntegerContainer(), [&]
     {
-        if (over)
-            g.setColour (CurrentTheme::warning);
-        else if (coloured)
-            g.setColour (classicRampColour (frac, 1.0f));
-        else
-            g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
-        g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
-    }
+        if (v > -100.0f && frac > 0.0f)
+        {
+            if (over)
+                g.setColour (CurrentTheme::warning);
+            else if (coloured)
+                g.setColour (classicRampColour (frac, 1.0f));
+            else
+                g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
+            g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
+        }
+        if (t < 0.0f)
+        {
+            g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
+            g.fillRect (loudnessTargetMarker (bar, tx));
+        }
+    });
 
     if (t < 0.0f)
     {
-        const float tx = loudnessTargetX (bar, t);
-        g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
-        g.fillRect (loudnessTargetMarker (bar, tx));
         if (showTarget)
         {
             const auto number = MeterText::integer (t);
@@ -524,14 +538,17 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
 
 void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) const
 {
-    for (int i = 0; i < m.numChannels; ++i)
+    drawWithin (g, layout.dial.getSmallestIntegerContainer(), [&]
     {
-        const auto tip = vuNeedleTip (vuDial (layout), m.slowRmsDb[i] - m.vuReference);
-        g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
-        g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
-    }
-    g.setColour (CurrentTheme::text);
-    g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+        for (int i = 0; i < m.numChannels; ++i)
+        {
+            const auto tip = vuNeedleTip (vuDial (layout), m.slowRmsDb[i] - m.vuReference);
+            g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
+            g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
+        }
+        g.setColour (CurrentTheme::text);
+        g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+    });
 }
 
 void MeterPainter::readout (juce::Graphics& g, const juce::Font& font, const MeterReadout& r, juce::Rectangle<float> cell,
