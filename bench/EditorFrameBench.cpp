@@ -290,3 +290,47 @@ static void BM_EditorFrameShare (benchmark::State& state)
     state.counters["views_ms"] = 1000.0 * (total - headerSeconds) / frames;
 }
 BENCHMARK (BM_EditorFrameShare)->Apply (sizes);
+
+// BM_ViewsUpdateOnSilence: each view's update() once the music has stopped and everything settled
+// (holds landed, trails faded): the work a visible window does 100 times a second on silence.
+// Counters are microseconds per update.
+static void BM_ViewsUpdateOnSilence (benchmark::State& state)
+{
+    EditorFrame f (1200, 660, false);
+    auto& e = *f.editor;
+    juce::AudioBuffer<float> silence (2, 800);
+    silence.clear();
+    const auto feedSilence = [&]
+    {
+        juce::AudioBuffer<float> b (silence);
+        f.processor.processBlock (b, f.midi);
+    };
+    for (int i = 0; i < 3000; ++i) // 30 s at 100 frames a second
+    {
+        feedSilence();
+        e.frameTick();
+    }
+    using Clock = std::chrono::steady_clock;
+    double meter = 0, gonio = 0, scope = 0;
+    int repaints = 0;
+    for (auto _ : state)
+    {
+        feedSilence();
+        const auto t0 = Clock::now();
+        repaints += e.meter.update() ? 1 : 0;
+        const auto t1 = Clock::now();
+        repaints += e.goniometer.update() ? 1 : 0;
+        const auto t2 = Clock::now();
+        repaints += e.scope.update() ? 1 : 0;
+        const auto t3 = Clock::now();
+        meter += std::chrono::duration<double, std::micro> (t1 - t0).count();
+        gonio += std::chrono::duration<double, std::micro> (t2 - t1).count();
+        scope += std::chrono::duration<double, std::micro> (t3 - t2).count();
+    }
+    const auto frames = (double) state.iterations();
+    state.counters["meter_us"] = meter / frames;
+    state.counters["goniometer_us"] = gonio / frames;
+    state.counters["scope_us"] = scope / frames;
+    state.counters["repaints"] = repaints / frames;
+}
+BENCHMARK (BM_ViewsUpdateOnSilence)->Unit (benchmark::kMicrosecond);
