@@ -52,6 +52,7 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
                p.apvts.getRawParameterValue (ParamIds::staticColor),
                p.apvts.getRawParameterValue (ParamIds::focus) }
 {
+    dots.reserve ((size_t) windowSize);
 }
 
 GoniometerComponent::~GoniometerComponent() = default;
@@ -85,6 +86,8 @@ bool GoniometerComponent::update()
 
     if (mode == (int) GonioMode::PolarLevel)
         updatePolarHistogram();
+    else
+        prepareDots();
 
     const bool plotChanged = plotGate.changed (plotState());
     const bool barChanged = barGate.changed (barState());
@@ -94,7 +97,7 @@ bool GoniometerComponent::update()
         return true;
     }
     if (plotChanged)
-        repaint (plotRegion());
+        repaint (changedPlotRegion());
     if (barChanged)
         repaint (barRegion());
     return plotChanged || barChanged;
@@ -145,11 +148,23 @@ juce::Rectangle<int> GoniometerComponent::plotRegion() const noexcept
         .translated ((int) layout.plot.x, (int) layout.plot.y);
 }
 
+juce::Rectangle<int> GoniometerComponent::changedPlotRegion() const noexcept
+{
+    const auto whole = plotRegion();
+    if (mode == (int) GonioMode::PolarLevel || trailWidth <= 0)
+        return whole;
+    // The next paint fades what may still show and stamps the new dots: nothing else in the plot changes.
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const juce::Point<int> origin ((int) layout.plot.x, (int) layout.plot.y);
+    return trailRegion.area (trailContentArea()).getUnion (dotsBox).translated (origin.x, origin.y).getIntersection (whole);
+}
+
 juce::Rectangle<int> GoniometerComponent::barRegion() const noexcept
 {
     const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
-    // The marker's glow (13 px) may stand out of a short bar.
-    return bar.expanded (0.0f, 8.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    // The marker's glow (13 px) stands out of a bar lower than itself.
+    const float overhang = std::max (0.0f, (13.0f - bar.getHeight()) * 0.5f + 1.0f);
+    return bar.expanded (0.0f, overhang).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void GoniometerComponent::updatePolarHistogram()
@@ -271,58 +286,87 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
     if (! faded.isEmpty())
         trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
 
-    const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
-    const float* left = leftSamples.data();
-    const float* right = rightSamples.data();
-    const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
-
     dotStamp.prepare (dotSize);
-    const auto warningDot = CurrentTheme::warning.getPixelARGB();
-    const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
-    const bool polar = mode == (int) GonioMode::PolarSample;
     const float reach = std::max (dotSize, 1.0f);
-
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
-        // Clipped samples are stamped after the others of the frame: a sine driven into clipping lands
-        // unclipped samples on the same edge points, which would otherwise hide the warning colour.
-        for (const bool clippedPass : { false, true })
+        for (const auto& d : dots)
         {
-            for (int i = 0; i < windowSize; ++i)
-            {
-                const float l = gain * left[i], r = gain * right[i];
-                if (isClipped (l, r) != clippedPass)
-                    continue;
-                const float mag = std::sqrt (l * l + r * r);
-
-                GonioPoint p;
-                if (polar)
-                {
-                    if (! polarSamplePoint (l, r, normalise, norm, disc, p))
-                        continue;
-                }
-                else
-                {
-                    p = lissajousPoint (l, r, norm, disc);
-                }
-
-                juce::PixelARGB colour;
-                if (clippedPass)
-                    colour = warningDot;
-                else if (coloured)
-                    colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
-                else
-                    colour = flatDot;
-
-                dotStamp.stamp (bits, p.x, p.y, colour);
-                trailRegion.addDot (p.x, p.y, reach);
-            }
+            dotStamp.stamp (bits, d.x, d.y, d.colour);
+            trailRegion.addDot (d.x, d.y, reach);
         }
     }
 
     const auto visible = trailRegion.area (content);
     if (! g.isClipEmpty() && ! visible.isEmpty())
         g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
+}
+
+void GoniometerComponent::prepareDots()
+{
+    dots.clear();
+    dotsBox = {};
+    if (mode == (int) GonioMode::PolarLevel)
+        return;
+
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) std::max ((int) layout.plot.w, 1), (float) std::max ((int) layout.plot.h, 1));
+    const float* left = leftSamples.data();
+    const float* right = rightSamples.data();
+    const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
+
+    const auto warningDot = CurrentTheme::warning.getPixelARGB();
+    const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
+    const bool polar = mode == (int) GonioMode::PolarSample;
+    const float reach = std::max (dotSize, 1.0f);
+    float x0 = 1.0e9f, y0 = 1.0e9f, x1 = -1.0e9f, y1 = -1.0e9f;
+
+    // Clipped samples are stamped after the others of the frame: a sine driven into clipping lands
+    // unclipped samples on the same edge points, which would otherwise hide the warning colour.
+    for (const bool clippedPass : { false, true })
+    {
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const float l = gain * left[i], r = gain * right[i];
+            if (isClipped (l, r) != clippedPass)
+                continue;
+            const float mag = std::sqrt (l * l + r * r);
+
+            GonioPoint p;
+            if (polar)
+            {
+                if (! polarSamplePoint (l, r, normalise, norm, disc, p))
+                    continue;
+            }
+            else
+            {
+                p = lissajousPoint (l, r, norm, disc);
+            }
+
+            juce::PixelARGB colour;
+            if (clippedPass)
+                colour = warningDot;
+            else if (coloured)
+                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+            else
+                colour = flatDot;
+
+            dots.push_back ({ p.x, p.y, colour });
+            if (std::isfinite (p.x) && std::isfinite (p.y))
+            {
+                x0 = std::min (x0, p.x);
+                y0 = std::min (y0, p.y);
+                x1 = std::max (x1, p.x);
+                y1 = std::max (y1, p.y);
+            }
+        }
+    }
+    // As far as a stamp (and the trail's record of it) reaches around its centre.
+    if (x0 <= x1)
+        dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (std::max (x0, -1.0e6f) - reach) - 1,
+                                                           (int) std::floor (std::max (y0, -1.0e6f) - reach) - 1,
+                                                           (int) std::ceil (std::min (x1, 1.0e6f) + reach) + 1,
+                                                           (int) std::ceil (std::min (y1, 1.0e6f) + reach) + 1);
 }
 
 void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)

@@ -76,6 +76,17 @@ private:
     DrawnState barState() const;
     // Where the plot's picture can change (dots, rays), and the correlation bar with its marker's glow.
     juce::Rectangle<int> plotRegion() const noexcept;
+    // The part of the plot the next paint changes: the trail that may still show and the new dots.
+    juce::Rectangle<int> changedPlotRegion() const noexcept;
+    // This frame's dots (trail image coordinates, in stamping order) and the box they reach.
+    void prepareDots();
+    struct Dot
+    {
+        float x, y;
+        juce::PixelARGB colour;
+    };
+    std::vector<Dot> dots;
+    juce::Rectangle<int> dotsBox;
     juce::Rectangle<int> barRegion() const noexcept;
     RepaintGate wholeGate, plotGate, barGate;
     std::uint64_t lastSamplesState = 0;
