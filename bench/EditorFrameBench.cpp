@@ -171,7 +171,7 @@ static void BM_EditorScreenDirtyFrame (benchmark::State& state)
                                                              { "goniometer", &f.editor->goniometer },
                                                              { "meter", &f.editor->meter } };
     std::map<std::string, double> viewPixels;
-    double pixels = 0.0;
+    double pixels = 0.0, rects = 0.0;
     const auto areaOf = [] (const juce::RectangleList<int>& list)
     {
         double a = 0.0;
@@ -189,6 +189,7 @@ static void BM_EditorScreenDirtyFrame (benchmark::State& state)
         for (const auto& r : region)
             window.clear (r);
         pixels += areaOf (region);
+        rects += region.getNumRectangles();
         for (const auto& [name, view] : views)
         {
             auto part = region;
@@ -205,6 +206,7 @@ static void BM_EditorScreenDirtyFrame (benchmark::State& state)
     content.removeChildComponent (f.editor.get());
     const auto frames = (double) state.iterations();
     state.counters["dirty_kpx"] = pixels / frames / 1000.0;
+    state.counters["rects"] = rects / frames; // each one a separate clear and put to the X server
     for (const auto& [name, a] : viewPixels)
         state.counters[name + "_kpx"] = a / frames / 1000.0;
 }

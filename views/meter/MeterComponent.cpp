@@ -144,11 +144,19 @@ void MeterComponent::repaintPart (juce::Rectangle<float> area)
 bool MeterComponent::repaintChangedParts (bool everything)
 {
     bool changed = false;
+    // Changes are gathered into one rectangle per bar and per kind of part: every rectangle is a
+    // separate clear and a separate transfer to the display server.
+    juce::Rectangle<float> part;
     const auto mark = [&] (juce::Rectangle<float> area)
     {
         changed = true;
-        if (! everything)
-            repaintPart (area);
+        part = part.isEmpty() ? area : part.getUnion (area);
+    };
+    const auto flush = [&]
+    {
+        if (! everything && ! part.isEmpty())
+            repaintPart (part);
+        part = {};
     };
 
     // Bars, in the painter's order. A bar's fill gradient is fixed to the bar, so only the rows between
@@ -194,6 +202,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
             mark (rows (marker, marker));
         }
         drawn = { top, marker, b.warn };
+        flush();
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -203,6 +212,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
             mark (regions.lamps.toFloat());
         drawnLamps[ch] = lit;
     }
+    flush();
 
     // Readouts: the texts as drawn, so a level that moves within a digit changes nothing.
     int cell = 0;
@@ -232,8 +242,11 @@ bool MeterComponent::repaintChangedParts (bool everything)
         channelReadouts (0, monoBarRect (layout));
     }
 
+    flush();
+
     if (loudnessGate.changed (loudnessState()) && layout.hasLoudness)
         mark (regions.loudness.toFloat());
+    flush();
 
     // Each needle runs from the pivot (under its 5-px cap) to its tip, 1.8 px thick.
     const auto dial = vuDial (layout);
@@ -247,6 +260,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
         }
         drawnTips[ch] = tip;
     }
+    flush();
     return changed;
 }
 
