@@ -86,12 +86,18 @@ bool GoniometerComponent::update()
 
     if (mode == (int) GonioMode::PolarLevel)
         updatePolarHistogram();
-    else
-        prepareDots();
 
-    const bool plotChanged = plotGate.changed (plotState());
+    const auto plot = plotState(), whole = wholeState();
+    // Unchanged samples under unchanged settings give the same dots again (silence, a frozen source).
+    if (mode != (int) GonioMode::PolarLevel && (stillUpdates == 0 || whole.value() != dotsState))
+    {
+        prepareDots();
+        dotsState = whole.value();
+    }
+
+    const bool plotChanged = plotGate.changed (plot);
     const bool barChanged = barGate.changed (barState());
-    if (wholeGate.changed (wholeState()))
+    if (wholeGate.changed (whole))
     {
         repaint();
         return true;

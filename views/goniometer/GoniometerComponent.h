@@ -87,6 +87,7 @@ private:
     };
     std::vector<Dot> dots;
     juce::Rectangle<int> dotsBox;
+    std::uint64_t dotsState = 0; // the settings the dots were worked out under
     juce::Rectangle<int> barRegion() const noexcept;
     RepaintGate wholeGate, plotGate, barGate;
     std::uint64_t lastSamplesState = 0;
