@@ -7,6 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "tools/common/PinkNoiseFilter.h"
+#include "tools/common/RepaintRecorder.h"
 
 // One whole display frame of the editor: 800 new samples (one 60 Hz frame at 48 kHz) through the
 // processor, the frame tick (all views updated) and the window painted into an offscreen image with
@@ -167,6 +168,69 @@ static void BM_EditorSilentTick (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorSilentTick)->Args ({ 1200, 660, 0 })->ArgNames ({ "w", "h", "split" })->Unit (benchmark::kMicrosecond);
+
+// BM_EditorScreenDirtyFrame is BM_EditorScreenFrame with the window's own repaint bookkeeping: only
+// the rectangles the views asked to repaint in this tick are cleared and painted, as the Linux peer
+// does. "dirty_kpx" is the area repainted per frame (thousands of pixels), "<view>_kpx" its part in
+// each view.
+
+static void BM_EditorScreenDirtyFrame (benchmark::State& state)
+{
+    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    juce::Image window (juce::Image::ARGB, f.image.getWidth(), f.image.getHeight(), true, juce::SoftwareImageType());
+    juce::Component content;
+    content.setBounds (f.editor->getBounds());
+    content.addAndMakeVisible (*f.editor);
+    content.setVisible (true); // repaint requests stop at an invisible component
+    auto* recorder = new RepaintRecorder();
+    recorder->bounds = content.getLocalBounds();
+    content.setCachedComponentImage (recorder);
+    const std::pair<const char*, juce::Component*> views[] { { "spectrum", &f.editor->spectrum },
+                                                             { "spectrogram", &f.editor->spectrogramView },
+                                                             { "scope", &f.editor->scope },
+                                                             { "goniometer", &f.editor->goniometer },
+                                                             { "meter", &f.editor->meter } };
+    std::map<std::string, double> viewPixels;
+    double pixels = 0.0, rects = 0.0;
+    const auto areaOf = [] (const juce::RectangleList<int>& list)
+    {
+        double a = 0.0;
+        for (const auto& r : list)
+            a += (double) r.getWidth() * (double) r.getHeight();
+        return a;
+    };
+    recorder->region.clear();
+    for (auto _ : state)
+    {
+        f.feed();
+        f.editor->frameTick();
+        const auto region = recorder->region;
+        recorder->region.clear();
+        for (const auto& r : region)
+            window.clear (r);
+        pixels += areaOf (region);
+        rects += region.getNumRectangles();
+        for (const auto& [name, view] : views)
+        {
+            auto part = region;
+            part.clipTo (view->getBounds());
+            viewPixels[name] += areaOf (part);
+        }
+        if (region.isEmpty())
+            continue;
+        juce::Graphics g (window);
+        g.reduceClipRegion (region);
+        content.paintEntireComponent (g, false);
+    }
+    content.setCachedComponentImage (nullptr);
+    content.removeChildComponent (f.editor.get());
+    const auto frames = (double) state.iterations();
+    state.counters["dirty_kpx"] = pixels / frames / 1000.0;
+    state.counters["rects"] = rects / frames; // each one a separate clear and put to the X server
+    for (const auto& [name, a] : viewPixels)
+        state.counters[name + "_kpx"] = a / frames / 1000.0;
+}
+BENCHMARK (BM_EditorScreenDirtyFrame)->Apply (sizes);
 static void BM_EditorViewsFrame (benchmark::State& state) { runFrames (state, true); }
 BENCHMARK (BM_EditorFrame)->Apply (sizes);
 BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);
@@ -248,3 +312,47 @@ static void BM_EditorFrameShare (benchmark::State& state)
     state.counters["views_ms"] = 1000.0 * (total - headerSeconds) / frames;
 }
 BENCHMARK (BM_EditorFrameShare)->Apply (sizes);
+
+// BM_ViewsUpdateOnSilence: each view's update() once the music has stopped and everything settled
+// (holds landed, trails faded): the work a visible window does 100 times a second on silence.
+// Counters are microseconds per update.
+static void BM_ViewsUpdateOnSilence (benchmark::State& state)
+{
+    EditorFrame f (1200, 660, false);
+    auto& e = *f.editor;
+    juce::AudioBuffer<float> silence (2, 800);
+    silence.clear();
+    const auto feedSilence = [&]
+    {
+        juce::AudioBuffer<float> b (silence);
+        f.processor.processBlock (b, f.midi);
+    };
+    for (int i = 0; i < 3000; ++i) // 30 s at 100 frames a second
+    {
+        feedSilence();
+        e.frameTick();
+    }
+    using Clock = std::chrono::steady_clock;
+    double meter = 0, gonio = 0, scope = 0;
+    int repaints = 0;
+    for (auto _ : state)
+    {
+        feedSilence();
+        const auto t0 = Clock::now();
+        repaints += e.meter.update() ? 1 : 0;
+        const auto t1 = Clock::now();
+        repaints += e.goniometer.update() ? 1 : 0;
+        const auto t2 = Clock::now();
+        repaints += e.scope.update() ? 1 : 0;
+        const auto t3 = Clock::now();
+        meter += std::chrono::duration<double, std::micro> (t1 - t0).count();
+        gonio += std::chrono::duration<double, std::micro> (t2 - t1).count();
+        scope += std::chrono::duration<double, std::micro> (t3 - t2).count();
+    }
+    const auto frames = (double) state.iterations();
+    state.counters["meter_us"] = meter / frames;
+    state.counters["goniometer_us"] = gonio / frames;
+    state.counters["scope_us"] = scope / frames;
+    state.counters["repaints"] = repaints / frames;
+}
+BENCHMARK (BM_ViewsUpdateOnSilence)->Unit (benchmark::kMicrosecond);

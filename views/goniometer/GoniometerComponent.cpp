@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/dsp/Correlation.h"
 #include "engine/dsp/FocusSplit.h"
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/PanelPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -21,6 +23,13 @@ float largestMagnitude (const float* left, const float* right, int n, float gain
         largest = std::max (largest, std::sqrt (l * l + r * r));
     }
     return largest;
+}
+
+std::uint32_t exactBits (float v) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
 }
 
 juce::Rectangle<float> toRect (const GonioRect& r)
@@ -43,12 +52,16 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
                p.apvts.getRawParameterValue (ParamIds::staticColor),
                p.apvts.getRawParameterValue (ParamIds::focus) }
 {
+    dots.reserve ((size_t) windowSize);
 }
 
 GoniometerComponent::~GoniometerComponent() = default;
 
 bool GoniometerComponent::update()
 {
+    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
+    // step rounds to no change), where every operation is many times slower.
+    const juce::ScopedNoDenormals noDenormals;
     gain = params.gain->load();
     mode = (int) params.mode->load();
     showGuides = params.guides->load() > 0.5f;
@@ -74,17 +87,47 @@ bool GoniometerComponent::update()
     if (mode == (int) GonioMode::PolarLevel)
         updatePolarHistogram();
 
-    if (! repaintGate.changed (drawnState()))
-        return false;
-    repaint();
-    return true;
+    const auto plot = plotState(), whole = wholeState();
+    // Unchanged samples under unchanged settings give the same dots again (silence, a frozen source).
+    if (mode != (int) GonioMode::PolarLevel && (stillUpdates == 0 || whole.value() != dotsState))
+    {
+        prepareDots();
+        dotsState = whole.value();
+    }
+
+    const bool plotChanged = plotGate.changed (plot);
+    const bool barChanged = barGate.changed (barState());
+    if (wholeGate.changed (whole))
+    {
+        repaint();
+        return true;
+    }
+    if (plotChanged)
+        repaint (changedPlotRegion());
+    if (barChanged)
+        repaint (barRegion());
+    return plotChanged || barChanged;
 }
 
-DrawnState GoniometerComponent::drawnState()
+DrawnState GoniometerComponent::wholeState() const
 {
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (mode).add (showGuides).add (normalise).add (coloured);
-    s.add (gain, 1.0e-4f).add (dotSize, 1.0e-3f).add (detection).add (correlation, 1.0e-4f);
+    return s.add (gain, 1.0e-4f).add (dotSize, 1.0e-3f).add (detection).add (persistence, 1.0e-4f);
+}
+
+DrawnState GoniometerComponent::barState() const
+{
+    // The marker's exact position (the anti-aliasing of its round edge can change with any shift), and
+    // the value as printed.
+    const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
+    const auto geometry = correlationBarGeometry (bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(), correlation);
+    return DrawnState().add ((std::uint64_t) exactBits (geometry.valueX)).add ((int) std::lround (printedCorrelation (correlation) * 100.0f));
+}
+
+DrawnState GoniometerComponent::plotState()
+{
+    DrawnState s;
     if (mode == (int) GonioMode::PolarLevel)
         return s.add (polarHistogram, PolarHistogram::numBins, 1.0e-4f);
 
@@ -94,7 +137,40 @@ DrawnState GoniometerComponent::drawnState()
     stillUpdates = samples.value() == lastSamplesState ? stillUpdates + 1 : 0;
     lastSamplesState = samples.value();
     const int settle = std::min (GoniometerTrailRegion::paintsToVanish (trailFadeFactor (persistence)), 255) + 1;
-    return s.add (persistence, 1.0e-4f).add (samples.value()).add (std::min (stillUpdates, settle));
+    return s.add (samples.value()).add (std::min (stillUpdates, settle));
+}
+
+juce::Rectangle<int> GoniometerComponent::plotRegion() const noexcept
+{
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) iw, (float) ih);
+    // The trail's content area (see trailContentArea), and a ray's anti-aliasing around the disc.
+    const int margin = 3 + (int) std::ceil (std::max (dotSize, 4.0f) * 0.5f);
+    const int x0 = (int) std::floor (disc.cx - disc.radius) - margin, y0 = (int) std::floor (disc.cy - disc.radius) - margin;
+    const int x1 = (int) std::ceil (disc.cx + disc.radius) + margin, y1 = (int) std::ceil (disc.cy + disc.radius) + margin;
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1)
+        .getIntersection ({ 0, 0, iw, ih })
+        .translated ((int) layout.plot.x, (int) layout.plot.y);
+}
+
+juce::Rectangle<int> GoniometerComponent::changedPlotRegion() const noexcept
+{
+    const auto whole = plotRegion();
+    if (mode == (int) GonioMode::PolarLevel || trailWidth <= 0)
+        return whole;
+    // The next paint fades what may still show and stamps the new dots: nothing else in the plot changes.
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const juce::Point<int> origin ((int) layout.plot.x, (int) layout.plot.y);
+    return trailRegion.area (trailContentArea()).getUnion (dotsBox).translated (origin.x, origin.y).getIntersection (whole);
+}
+
+juce::Rectangle<int> GoniometerComponent::barRegion() const noexcept
+{
+    const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
+    // The marker's glow (13 px) stands out of a bar lower than itself.
+    const float overhang = std::max (0.0f, (13.0f - bar.getHeight()) * 0.5f + 1.0f);
+    return bar.expanded (0.0f, overhang).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void GoniometerComponent::updatePolarHistogram()
@@ -127,12 +203,16 @@ void GoniometerComponent::paint (juce::Graphics& g)
         lastMode = mode;
     }
 
-    if (mode == (int) GonioMode::PolarLevel)
-        drawPolarLevel (g, plot);
-    else
-        drawTrail (g, plot);
+    // The trail fades once per paint that shows it: a paint of the correlation bar alone leaves it be.
+    drawWithin (g, plotRegion(), [&]
+    {
+        if (mode == (int) GonioMode::PolarLevel)
+            drawPolarLevel (g, plot);
+        else
+            drawTrail (g, plot);
+    });
 
-    drawCorrelationBar (g, toRect (layout.bar));
+    drawWithin (g, barRegion(), [&] { drawCorrelationBar (g, toRect (layout.bar)); });
 }
 
 void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
@@ -159,21 +239,20 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
                         CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
     if (! (key == cardKey))
     {
-        cardImage = juce::Image (juce::Image::RGB, w, h - 2 * corner, false, juce::SoftwareImageType());
-        juce::Graphics cg (cardImage);
-        cg.setOrigin ({ 0, -corner });
-        drawCard (cg);
+        cardCorners = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics cg (cardCorners);
+            drawCard (cg);
+        }
+        cardImage = cardCorners.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
+        cardBands.set (cardImage);
         cardKey = key;
     }
 
-    const juce::Rectangle<int> middle (0, corner, w, h - 2 * corner);
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (middle);
-        if (! g.isClipEmpty())
-            drawCard (g);
-    }
-    g.drawImageAt (cardImage, 0, corner);
+    // The rounded rows blend from the whole card; the opaque middle is a plain copy.
+    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, corner), juce::Rectangle<int> (0, h - corner, w, corner) })
+        drawWithin (g, rows, [&] { g.drawImageAt (cardCorners, 0, 0); });
+    cardBands.draw (g, 0, corner);
 }
 
 juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept
@@ -213,58 +292,87 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
     if (! faded.isEmpty())
         trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
 
-    const auto disc = goniometerDisc (0.0f, 0.0f, (float) trailWidth, (float) trailHeight);
-    const float* left = leftSamples.data();
-    const float* right = rightSamples.data();
-    const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
-
     dotStamp.prepare (dotSize);
-    const auto warningDot = CurrentTheme::warning.getPixelARGB();
-    const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
-    const bool polar = mode == (int) GonioMode::PolarSample;
     const float reach = std::max (dotSize, 1.0f);
-
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
-        // Clipped samples are stamped after the others of the frame: a sine driven into clipping lands
-        // unclipped samples on the same edge points, which would otherwise hide the warning colour.
-        for (const bool clippedPass : { false, true })
+        for (const auto& d : dots)
         {
-            for (int i = 0; i < windowSize; ++i)
-            {
-                const float l = gain * left[i], r = gain * right[i];
-                if (isClipped (l, r) != clippedPass)
-                    continue;
-                const float mag = std::sqrt (l * l + r * r);
-
-                GonioPoint p;
-                if (polar)
-                {
-                    if (! polarSamplePoint (l, r, normalise, norm, disc, p))
-                        continue;
-                }
-                else
-                {
-                    p = lissajousPoint (l, r, norm, disc);
-                }
-
-                juce::PixelARGB colour;
-                if (clippedPass)
-                    colour = warningDot;
-                else if (coloured)
-                    colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
-                else
-                    colour = flatDot;
-
-                dotStamp.stamp (bits, p.x, p.y, colour);
-                trailRegion.addDot (p.x, p.y, reach);
-            }
+            dotStamp.stamp (bits, d.x, d.y, d.colour);
+            trailRegion.addDot (d.x, d.y, reach);
         }
     }
 
     const auto visible = trailRegion.area (content);
     if (! g.isClipEmpty() && ! visible.isEmpty())
         g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
+}
+
+void GoniometerComponent::prepareDots()
+{
+    dots.clear();
+    dotsBox = {};
+    if (mode == (int) GonioMode::PolarLevel)
+        return;
+
+    const auto layout = goniometerLayout ((float) getWidth(), (float) getHeight());
+    const auto disc = goniometerDisc (0.0f, 0.0f, (float) std::max ((int) layout.plot.w, 1), (float) std::max ((int) layout.plot.h, 1));
+    const float* left = leftSamples.data();
+    const float* right = rightSamples.data();
+    const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
+
+    const auto warningDot = CurrentTheme::warning.getPixelARGB();
+    const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
+    const bool polar = mode == (int) GonioMode::PolarSample;
+    const float reach = std::max (dotSize, 1.0f);
+    float x0 = 1.0e9f, y0 = 1.0e9f, x1 = -1.0e9f, y1 = -1.0e9f;
+
+    // Clipped samples are stamped after the others of the frame: a sine driven into clipping lands
+    // unclipped samples on the same edge points, which would otherwise hide the warning colour.
+    for (const bool clippedPass : { false, true })
+    {
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const float l = gain * left[i], r = gain * right[i];
+            if (isClipped (l, r) != clippedPass)
+                continue;
+            const float mag = std::sqrt (l * l + r * r);
+
+            GonioPoint p;
+            if (polar)
+            {
+                if (! polarSamplePoint (l, r, normalise, norm, disc, p))
+                    continue;
+            }
+            else
+            {
+                p = lissajousPoint (l, r, norm, disc);
+            }
+
+            juce::PixelARGB colour;
+            if (clippedPass)
+                colour = warningDot;
+            else if (coloured)
+                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+            else
+                colour = flatDot;
+
+            dots.push_back ({ p.x, p.y, colour });
+            if (std::isfinite (p.x) && std::isfinite (p.y))
+            {
+                x0 = std::min (x0, p.x);
+                y0 = std::min (y0, p.y);
+                x1 = std::max (x1, p.x);
+                y1 = std::max (y1, p.y);
+            }
+        }
+    }
+    // As far as a stamp (and the trail's record of it) reaches around its centre.
+    if (x0 <= x1)
+        dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (std::max (x0, -1.0e6f) - reach) - 1,
+                                                           (int) std::floor (std::max (y0, -1.0e6f) - reach) - 1,
+                                                           (int) std::ceil (std::min (x1, 1.0e6f) + reach) + 1,
+                                                           (int) std::ceil (std::min (y1, 1.0e6f) + reach) + 1);
 }
 
 void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)

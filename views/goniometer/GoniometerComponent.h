@@ -9,6 +9,7 @@
 #include "views/goniometer/GoniometerDotStamp.h"
 #include "views/goniometer/GoniometerGeometry.h"
 #include "views/goniometer/GoniometerTrailRegion.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/DrawnState.h"
 
 // The stereo-image card: the newest 2048 sample pairs on a mid/side diagram (Lissajous, Polar Sample
@@ -67,9 +68,28 @@ private:
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
 
-    // Each paint fades the trail: unchanged samples still need the paints that fade the old dots out.
-    DrawnState drawnState();
-    RepaintGate repaintGate;
+    // Each paint that shows the plot fades the trail: unchanged samples still need the paints that fade
+    // the old dots out. The plot and the correlation bar repaint on their own; anything else repaints
+    // the whole card.
+    DrawnState wholeState() const;
+    DrawnState plotState();
+    DrawnState barState() const;
+    // Where the plot's picture can change (dots, rays), and the correlation bar with its marker's glow.
+    juce::Rectangle<int> plotRegion() const noexcept;
+    // The part of the plot the next paint changes: the trail that may still show and the new dots.
+    juce::Rectangle<int> changedPlotRegion() const noexcept;
+    // This frame's dots (trail image coordinates, in stamping order) and the box they reach.
+    void prepareDots();
+    struct Dot
+    {
+        float x, y;
+        juce::PixelARGB colour;
+    };
+    std::vector<Dot> dots;
+    juce::Rectangle<int> dotsBox;
+    std::uint64_t dotsState = 0; // the settings the dots were worked out under
+    juce::Rectangle<int> barRegion() const noexcept;
+    RepaintGate wholeGate, plotGate, barGate;
     std::uint64_t lastSamplesState = 0;
     int stillUpdates = 0;
 
@@ -85,7 +105,9 @@ private:
         }
     };
     CardKey cardKey;
-    juce::Image cardImage; // rows 8 .. height - 8 of the card, opaque
+    juce::Image cardImage;   // rows 8 .. height - 8 of the card, opaque
+    juce::Image cardCorners; // the whole card, for its rounded top and bottom rows
+    ImageBands cardBands;    // cardImage
 
     struct Params
     {

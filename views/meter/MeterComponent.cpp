@@ -6,6 +6,7 @@
 #include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterLayout.h"
 #include "views/meter/MeterMeasurement.h"
+#include "views/meter/MeterReadouts.h"
 
 namespace
 {
@@ -80,6 +81,9 @@ void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
 
 bool MeterComponent::update()
 {
+    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
+    // step rounds to no change), where every operation is many times slower.
+    const juce::ScopedNoDenormals noDenormals;
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
     const int mode = choiceOf (channelModeParam);
@@ -103,32 +107,181 @@ bool MeterComponent::update()
 
     applyBallistics();
     copyLoudness();
-    if (! repaintGate.changed (drawnState()))
-        return false;
-    repaint();
-    return true;
+
+    if (wholeGate.changed (wholeState()))
+    {
+        layout = MeterLayout::compute ((float) getWidth(), (float) getHeight());
+        regions = meterRegions (layout, (float) getWidth());
+        repaintChangedParts (true);
+        repaint();
+        return true;
+    }
+    return repaintChangedParts (false);
 }
 
-DrawnState MeterComponent::drawnState() const
+namespace
 {
-    // A hundredth of a dB is a fraction of a pixel on the tallest bar, and below the readouts' digits.
-    constexpr float step = 0.01f;
+// A hundredth of a dB is a fraction of a pixel on the tallest bar, and below the readouts' digits.
+constexpr float levelStep = 0.01f;
+
+
+std::uint64_t readoutState (const MeterReadout& r) noexcept
+{
+    DrawnState s;
+    for (int i = 0; i < r.text.length; ++i)
+        s.add ((int) r.text.chars[i]);
+    return s.add (r.text.length).add ((int) r.ink).value();
+}
+} // namespace
+
+void MeterComponent::repaintPart (juce::Rectangle<float> area)
+{
+    const auto r = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    if (! r.isEmpty())
+        repaint (r);
+}
+
+bool MeterComponent::repaintChangedParts (bool everything)
+{
+    bool changed = false;
+    // Changes are gathered into one rectangle per bar and per kind of part: every rectangle is a
+    // separate clear and a separate transfer to the display server.
+    juce::Rectangle<float> part;
+    const auto mark = [&] (juce::Rectangle<float> area)
+    {
+        changed = true;
+        part = part.isEmpty() ? area : part.getUnion (area);
+    };
+    const auto flush = [&]
+    {
+        if (! everything && ! part.isEmpty())
+            repaintPart (part);
+        part = {};
+    };
+
+    // Bars, in the painter's order. A bar's fill gradient is fixed to the bar, so only the rows between
+    // its old and new tops change (with the rounded corners), and the marker's old and new rows.
+    struct Bar
+    {
+        juce::Rectangle<float> rect;
+        float level, marker;
+        bool warn;
+    };
+    Bar bars[maxBars];
+    int numBars = 0;
+    if (numChannels == 2)
+    {
+        const auto r = stereoBarRects (layout);
+        bars[numBars++] = { r.left, rmsDb[0], fallingPeakDb[0], clipLevel[0] > 0.0f };
+        bars[numBars++] = { r.mean, meanRmsDb, meanRmsHoldDb, false };
+        bars[numBars++] = { r.right, rmsDb[1], fallingPeakDb[1], clipLevel[1] > 0.0f };
+        bars[numBars++] = { r.mid, midRmsDb, midPeakDb, false };
+        bars[numBars++] = { r.side, sideRmsDb, sidePeakDb, false };
+    }
+    else
+    {
+        bars[numBars++] = { monoBarRect (layout), rmsDb[0], fallingPeakDb[0], clipLevel[0] > 0.0f };
+    }
+    for (int i = 0; i < numBars; ++i)
+    {
+        const auto& b = bars[i];
+        auto& drawn = drawnBars[i];
+        // Exact positions: the renderer's anti-aliasing of the rounded ends can change with any shift.
+        const float top = meterLevelToY (b.rect, b.level);
+        const float marker = meterLevelToY (b.rect, b.marker);
+        const auto rows = [&b] (float y0, float y1)
+        {
+            return juce::Rectangle<float>::leftTopRightBottom (b.rect.getX() - 1.0f, std::min (y0, y1) - 3.0f,
+                                                              b.rect.getRight() + 1.0f, std::max (y0, y1) + 3.0f);
+        };
+        if (top != drawn.top)
+            mark (rows (drawn.top, top));
+        if (marker != drawn.marker || b.warn != drawn.warn)
+        {
+            mark (rows (drawn.marker, drawn.marker));
+            mark (rows (marker, marker));
+        }
+        drawn = { top, marker, b.warn };
+        flush();
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const bool lit = clipLevel[ch] > 0.0f;
+        if (lit != drawnLamps[ch])
+            mark (regions.lamps.toFloat());
+        drawnLamps[ch] = lit;
+    }
+    flush();
+
+    // Readouts: the texts as drawn, so a level that moves within a digit changes nothing.
+    int cell = 0;
+    const auto readout = [&] (juce::Rectangle<float> area, const MeterReadout& r)
+    {
+        if (readoutGates[cell++].changed (DrawnState().add (readoutState (r))) && area.getHeight() > 0.0f)
+            mark (area);
+    };
+    const auto channelReadouts = [&] (int ch, juce::Rectangle<float> bar)
+    {
+        readout (channelReadoutCell (bar, layout.peakRow), channelPeakReadout (peakHoldDb[ch], kOffset));
+        readout (channelReadoutCell (bar, layout.rmsRow), channelRmsReadout (displayRmsDb[ch], kOffset));
+        readout (channelReadoutCell (bar, layout.dynRow), channelDynamicsReadout (peakHoldDb[ch], displayRmsDb[ch]));
+    };
+    if (numChannels == 2)
+    {
+        const auto r = stereoBarRects (layout);
+        channelReadouts (0, r.left);
+        channelReadouts (1, r.right);
+        readout (midSideReadoutCell (r.mid, layout.peakRow), midSidePeakReadout (midPeakDb, kOffset));
+        readout (midSideReadoutCell (r.mid, layout.rmsRow), midSideRmsReadout (midRmsDb, kOffset));
+        readout (midSideReadoutCell (r.side, layout.peakRow), midSidePeakReadout (sidePeakDb, kOffset));
+        readout (midSideReadoutCell (r.side, layout.rmsRow), midSideRmsReadout (sideRmsDb, kOffset));
+    }
+    else
+    {
+        channelReadouts (0, monoBarRect (layout));
+    }
+
+    flush();
+
+    if (loudnessGate.changed (loudnessState()) && layout.hasLoudness)
+        mark (regions.loudness.toFloat());
+    flush();
+
+    // Each needle runs from the pivot (under its 5-px cap) to its tip, 1.8 px thick.
+    const auto dial = vuDial (layout);
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto tip = vuNeedleTip (dial, slowRmsDb[ch] - vuReference);
+        if (tip != drawnTips[ch] && layout.hasVu)
+        {
+            for (auto end : { drawnTips[ch], tip })
+                mark (juce::Rectangle<float> (dial.pivot, end).expanded (4.0f));
+        }
+        drawnTips[ch] = tip;
+    }
+    flush();
+    return changed;
+}
+
+DrawnState MeterComponent::wholeState() const
+{
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (numChannels).add (coloured).add (focusBand);
-    s.add (speed, 1.0e-4f).add (vuReference, step).add (kOffset, step).add (loudTargetChoice());
+    s.add (vuReference, levelStep).add (kOffset, levelStep).add (loudTargetChoice());
     for (int i = 0; i < numChannels; ++i)
-    {
         s.add ((std::uint64_t) channelNames[i].hashCode64());
-        for (float v : { rmsDb[i], peakDb[i], fallingPeakDb[i], peakHoldDb[i], displayRmsDb[i], slowRmsDb[i] })
-            s.add (v, step);
-        s.add (clipLevel[i], 1.0e-3f);
-    }
-    for (float v : { meanRmsDb, meanRmsHoldDb, midRmsDb, sideRmsDb, midPeakDb, sidePeakDb, loudnessRange })
-        s.add (v, step);
+    return s;
+}
+
+DrawnState MeterComponent::loudnessState() const
+{
+    DrawnState s;
+    s.add (loudnessRange, levelStep);
     // Loudness sinks on and on after the music stops (the filters' state decays), but everything at or
     // below the floor reads "--".
     for (float v : { momentaryLufs, shortTermLufs, integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb })
-        s.add (std::max (v, loudnessFloorDb), step);
+        s.add (std::max (v, loudnessFloorDb), levelStep);
     return s;
 }
 

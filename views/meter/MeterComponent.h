@@ -81,8 +81,30 @@ private:
     std::atomic<float>* loudTargetParam = nullptr;
 
     MeterPainter painter;
-    DrawnState drawnState() const;
-    RepaintGate repaintGate;
+
+    // Repainting by parts: what the whole picture depends on (size, colours, parameters, channel
+    // names) repaints everything; otherwise each bar repaints the rows its top and marker moved
+    // across, each readout its cell when its text or ink changed, the loudness panel its rows, each
+    // needle the boxes of its old and new positions.
+    DrawnState wholeState() const;
+    DrawnState loudnessState() const;
+    // Repaints (unless everything is repainted anyway) the parts that changed since they were last
+    // drawn, and remembers them as drawn. Returns whether any changed.
+    bool repaintChangedParts (bool everything);
+    void repaintPart (juce::Rectangle<float> area);
+
+    struct DrawnBar
+    {
+        float top = -1.0f, marker = -1.0f;
+        bool warn = false;
+    };
+    static constexpr int maxBars = 5, maxReadouts = 10;
+    MeterLayout layout;
+    MeterRegions regions;
+    RepaintGate wholeGate, loudnessGate, readoutGates[maxReadouts];
+    DrawnBar drawnBars[maxBars];
+    bool drawnLamps[2] {};
+    juce::Point<float> drawnTips[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterComponent)
 };

@@ -1,6 +1,7 @@
 #include "views/meter/MeterLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -79,6 +80,58 @@ MeterLayout MeterLayout::compute (float width, float height) noexcept
     m.labelColumn = { margin, titleBand, labelW, m.contentH };
     m.scaleColumn = { margin + m.innerW - scaleW, titleBand, scaleW, m.contentH };
     return m;
+}
+
+MeterRegions meterRegions (const MeterLayout& m, float width) noexcept
+{
+    const auto pixels = [] (juce::Rectangle<float> r) { return r.isEmpty() ? juce::Rectangle<int>() : r.getSmallestIntegerContainer(); };
+    // Markers reach a pixel past a bar's ends; a readout's cell reaches past the middle column.
+    const float x0 = m.midX - 2.0f, w = m.midW + 4.0f;
+    MeterRegions r;
+    r.bars = pixels ({ x0, m.barArea.getY() - 2.0f, w, m.barArea.getHeight() + 4.0f });
+    r.lamps = pixels ({ x0, m.lampRow.getY(), w, std::min (m.lampRow.getHeight(), 10.0f) });
+    const float readoutsTop = m.peakRow.getY();
+    const float readoutsBottom = std::max ({ m.peakRow.getBottom(), m.rmsRow.getBottom(), m.dynRow.getBottom() });
+    r.readouts = pixels ({ 0.0f, readoutsTop, width, readoutsBottom - readoutsTop });
+    if (m.hasLoudness)
+    {
+        const float top = m.loudnessPanel.getY() + MeterLayout::loudnessHeaderHeight;
+        r.loudness = pixels ({ m.loudnessPanel.getX(), top, m.loudnessPanel.getWidth(), m.loudnessPanel.getBottom() - top });
+    }
+    if (m.hasVu)
+        r.needles = pixels (m.dial);
+    return r;
+}
+
+juce::Rectangle<float> channelReadoutCell (juce::Rectangle<float> bar, juce::Rectangle<float> row) noexcept
+{
+    return { bar.getX() - 8.0f, row.getY(), bar.getWidth() + 16.0f, row.getHeight() };
+}
+
+juce::Rectangle<float> midSideReadoutCell (juce::Rectangle<float> bar, juce::Rectangle<float> row) noexcept
+{
+    return { bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight() };
+}
+
+VuDial vuDial (const MeterLayout& m) noexcept
+{
+    const auto& d = m.dial;
+    VuDial v;
+    v.area = { d.getX() + 6.0f, d.getY() + 4.0f, std::max (d.getWidth() - 12.0f, 0.0f), std::max (d.getHeight() - 8.0f, 0.0f) };
+    v.pivot = { v.area.getCentreX(), v.area.getBottom() - 4.0f };
+    v.radius = 0.94f * v.area.getHeight();
+    return v;
+}
+
+juce::Point<float> vuDialPoint (const VuDial& dial, float distance, float vu) noexcept
+{
+    const float angle = vuAngle (vu);
+    return { dial.pivot.x + distance * std::sin (angle), dial.pivot.y - distance * std::cos (angle) };
+}
+
+juce::Point<float> vuNeedleTip (const VuDial& dial, float vu) noexcept
+{
+    return vuDialPoint (dial, dial.radius - 3.0f, vu);
 }
 
 float meterLevelToY (juce::Rectangle<float> bar, float db) noexcept

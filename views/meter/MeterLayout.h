@@ -31,6 +31,33 @@ struct MeterLayout
     static MeterLayout compute (float width, float height) noexcept;
 };
 
+// The parts of the meter that change independently, in whole pixels: each holds everything the
+// per-frame paint draws for its values (bars with their markers, clip lamps, the channel and mid/side
+// readouts, the loudness rows and readouts under the panel's title, the VU needles). Empty when absent.
+struct MeterRegions
+{
+    juce::Rectangle<int> bars, lamps, readouts, loudness, needles;
+};
+MeterRegions meterRegions (const MeterLayout& layout, float width) noexcept;
+
+// The cell of a channel's readout (PK, RMS or DYN row) under its main bar, and of a mid or side
+// readout, which keeps to its own narrow bar.
+juce::Rectangle<float> channelReadoutCell (juce::Rectangle<float> bar, juce::Rectangle<float> row) noexcept;
+juce::Rectangle<float> midSideReadoutCell (juce::Rectangle<float> bar, juce::Rectangle<float> row) noexcept;
+
+// The VU dial: its drawing area inside the dial section, the needles' pivot and the scale's radius.
+struct VuDial
+{
+    juce::Rectangle<float> area;
+    juce::Point<float> pivot;
+    float radius = 0.0f;
+};
+VuDial vuDial (const MeterLayout& layout) noexcept;
+// The point at distance from the pivot at the angle of vu (see vuAngle).
+juce::Point<float> vuDialPoint (const VuDial& dial, float distance, float vu) noexcept;
+// The tip of a needle showing vu.
+juce::Point<float> vuNeedleTip (const VuDial& dial, float vu) noexcept;
+
 // y of level d (dBFS) in a bar rectangle: 0 dBFS at the top, -60 and below at the bottom.
 float meterLevelToY (juce::Rectangle<float> bar, float db) noexcept;
 

@@ -7,6 +7,7 @@
 #include "views/meter/MeterComponent.h"
 #include "views/meter/MeterReadouts.h"
 #include "views/meter/MeterTextCache.h"
+#include "views/style/ClippedBlit.h"
 #include "views/style/PanelPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -25,11 +26,6 @@ void rowLine (juce::Graphics& g, float y, float x, float w)
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
 {
     drawMeterText (g, s, r, j);
-}
-
-juce::Point<float> onDial (juce::Point<float> pivot, float radius, float angle)
-{
-    return { pivot.x + radius * std::sin (angle), pivot.y - radius * std::cos (angle) };
 }
 } // namespace
 
@@ -70,35 +66,54 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
     blitStaticLayer (g, scale);
     textCache.beginPaint (scale);
 
+    // A repaint of some parts of the meter draws only those (see meterRegions).
+    const auto clip = g.getClipBounds();
+    const auto regions = meterRegions (layout, (float) key.width);
+    const bool barsShown = clip.intersects (regions.bars) || clip.intersects (regions.lamps);
+    const bool readoutsShown = clip.intersects (regions.readouts);
+    constexpr int firstMidSideText = 6, firstLoudnessText = 10;
+
     if (m.numChannels == 2)
     {
         const auto bars = stereoBarRects (layout);
-        const auto barColour = [&] (int ch) { return m.clipLevel[ch] > 0.0f ? CurrentTheme::warning : CurrentTheme::text; };
-        drawBar (g, bars.left, m.rmsDb[0], m.fallingPeakDb[0], barColour (0), false, m, &mainBars[0]);
-        drawBar (g, bars.mean, m.meanRmsDb, m.meanRmsHoldDb, CurrentTheme::accent, true, m, nullptr);
-        drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
-        drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
-        drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
-        drawLitClipLamp (g, m.clipLevel[0], bars.left);
-        drawLitClipLamp (g, m.clipLevel[1], bars.right);
-        drawChannelValues (g, m, 0, bars.left);
-        drawChannelValues (g, m, 1, bars.right);
-        drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
-        drawMidSideValues (g, bars.side, m.sidePeakDb, m.sideRmsDb, m.kOffset);
+        if (barsShown)
+        {
+            const auto barColour = [&] (int ch) { return m.clipLevel[ch] > 0.0f ? CurrentTheme::warning : CurrentTheme::text; };
+            drawBar (g, bars.left, m.rmsDb[0], m.fallingPeakDb[0], barColour (0), false, m, &mainBars[0]);
+            drawBar (g, bars.mean, m.meanRmsDb, m.meanRmsHoldDb, CurrentTheme::accent, true, m, nullptr);
+            drawBar (g, bars.right, m.rmsDb[1], m.fallingPeakDb[1], barColour (1), false, m, &mainBars[1]);
+            drawBar (g, bars.mid, m.midRmsDb, m.midPeakDb, CurrentTheme::accent2, true, m, nullptr);
+            drawBar (g, bars.side, m.sideRmsDb, m.sidePeakDb, CurrentTheme::accent2, true, m, nullptr);
+            drawLitClipLamp (g, m.clipLevel[0], bars.left);
+            drawLitClipLamp (g, m.clipLevel[1], bars.right);
+        }
+        if (readoutsShown)
+        {
+            drawChannelValues (g, m, 0, bars.left);
+            drawChannelValues (g, m, 1, bars.right);
+            textCache.beginSection (firstMidSideText);
+            drawMidSideValues (g, bars.mid, m.midPeakDb, m.midRmsDb, m.kOffset);
+            drawMidSideValues (g, bars.side, m.sidePeakDb, m.sideRmsDb, m.kOffset);
+        }
     }
     else
     {
         const auto bar = monoBarRect (layout);
-        drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0], m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text,
-                 false, m, &mainBars[0]);
-        drawLitClipLamp (g, m.clipLevel[0], bar);
-        drawChannelValues (g, m, 0, bar);
+        if (barsShown)
+        {
+            drawBar (g, bar, m.rmsDb[0], m.fallingPeakDb[0],
+                     m.clipLevel[0] > 0.0f ? CurrentTheme::warning : CurrentTheme::text, false, m, &mainBars[0]);
+            drawLitClipLamp (g, m.clipLevel[0], bar);
+        }
+        if (readoutsShown)
+            drawChannelValues (g, m, 0, bar);
     }
 
-    if (layout.hasLoudness)
+    textCache.beginSection (firstLoudnessText);
+    if (layout.hasLoudness && clip.intersects (regions.loudness))
         drawLoudnessValues (g, m);
 
-    if (layout.hasVu)
+    if (layout.hasVu && clip.intersects (regions.needles))
         drawVuNeedles (g, m);
 }
 
@@ -116,14 +131,10 @@ void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bodyRegion);
-        g.drawImageAt (opaqueBody, 0, 0);
+        bodyBands.draw (g, 0, 0);
     }
     for (const auto& c : corners)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (c);
-        g.drawImageAt (staticLayer, 0, 0);
-    }
+        drawWithin (g, c, [&] { g.drawImageAt (staticLayer, 0, 0); });
 }
 
 //==============================================================================================
@@ -170,9 +181,9 @@ void MeterPainter::renderStaticLayer (const MeterComponent& m, const StaticKey& 
     else
         staticLayer.clear (staticLayer.getBounds());
 
-    const auto dial = vuArea();
-    vuPivot = { dial.getCentreX(), dial.getBottom() - 4.0f };
-    vuRadius = 0.94f * dial.getHeight();
+    const auto dial = vuDial (layout);
+    vuPivot = dial.pivot;
+    vuRadius = dial.radius;
     vuArc.clear();
     vuArc.addCentredArc (vuPivot.x, vuPivot.y, vuRadius, vuRadius, 0.0f, vuAngle (-20.0f), vuAngle (3.0f), true);
 
@@ -217,11 +228,13 @@ void MeterPainter::splitOpaqueBody (float scale)
     const int pw = staticLayer.getWidth(), ph = staticLayer.getHeight();
     const int c = (int) std::ceil (8.0f * scale); // the card's corner radius in image pixels
     opaqueBody = {};
+    bodyBands.set ({});
     bodyRegion.clear();
     if (scale != 1.0f || pw <= 2 * c || ph <= 2 * c)
         return;
 
     opaqueBody = staticLayer.convertedToFormat (juce::Image::RGB);
+    bodyBands.set (opaqueBody);
     bodyRegion.add ({ 0, c, pw, ph - 2 * c });
     bodyRegion.add ({ c, 0, pw - 2 * c, c });
     bodyRegion.add ({ c, ph - c, pw - 2 * c, c });
@@ -231,11 +244,7 @@ void MeterPainter::splitOpaqueBody (float scale)
     corners[3] = { pw - c, ph - c, c, c };
 }
 
-juce::Rectangle<float> MeterPainter::vuArea() const noexcept
-{
-    const auto& d = layout.dial;
-    return { d.getX() + 6.0f, d.getY() + 4.0f, std::max (d.getWidth() - 12.0f, 0.0f), std::max (d.getHeight() - 8.0f, 0.0f) };
-}
+juce::Rectangle<float> MeterPainter::vuArea() const noexcept { return vuDial (layout).area; }
 
 void MeterPainter::drawFocusBadge (juce::Graphics& g, int focusBand, float W, float H) const
 {
@@ -370,12 +379,12 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
 
 void MeterPainter::drawVuFace (juce::Graphics& g) const
 {
-    const auto area = vuArea();
+    const auto dial = vuDial (layout);
+    const auto area = dial.area;
     for (float u : { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, 0.0f, 3.0f })
     {
-        const float a = vuAngle (u);
         g.setColour (u >= 0.0f ? CurrentTheme::warning : CurrentTheme::dim);
-        const auto from = onDial (vuPivot, vuRadius - 6.0f, a), to = onDial (vuPivot, vuRadius, a);
+        const auto from = vuDialPoint (dial, vuRadius - 6.0f, u), to = vuDialPoint (dial, vuRadius, u);
         g.drawLine (from.x, from.y, to.x, to.y, u == 0.0f ? 1.8f : 1.0f);
     }
 
@@ -391,26 +400,30 @@ void MeterPainter::drawVuFace (juce::Graphics& g) const
 void MeterPainter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float marker, juce::Colour colour,
                             bool secondary, const MeterComponent& m, const MainBar* main) const
 {
-    const float yL = meterLevelToY (bar, level);
-    const float fh = std::max (bar.getBottom() - yL, 0.0f);
-    const juce::Rectangle<float> fill (bar.getX(), yL, bar.getWidth(), fh);
-
-    if (secondary)
-        g.setColour (colour.withAlpha ((juce::uint8) 153));
-    else if (m.coloured && main != nullptr)
-        g.setGradientFill (main->fill);
-    else
-        g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 242));
-    g.fillRoundedRectangle (fill, 2.0f);
-
-    if (! secondary && fh > 2.0f && main != nullptr)
+    // The marker reaches a pixel past the bar's ends.
+    drawWithin (g, bar.expanded (1.0f, 2.0f).getSmallestIntegerContainer(), [&]
     {
-        g.setGradientFill (main->gloss);
-        g.fillRoundedRectangle (fill.withWidth (std::max (0.42f * bar.getWidth(), 0.0f)), 2.0f);
-    }
+        const float yL = meterLevelToY (bar, level);
+        const float fh = std::max (bar.getBottom() - yL, 0.0f);
+        const juce::Rectangle<float> fill (bar.getX(), yL, bar.getWidth(), fh);
 
-    g.setColour (colour);
-    g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
+        if (secondary)
+            g.setColour (colour.withAlpha ((juce::uint8) 153));
+        else if (m.coloured && main != nullptr)
+            g.setGradientFill (main->fill);
+        else
+            g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 242));
+        g.fillRoundedRectangle (fill, 2.0f);
+
+        if (! secondary && fh > 2.0f && main != nullptr)
+        {
+            g.setGradientFill (main->gloss);
+            g.fillRoundedRectangle (fill.withWidth (std::max (0.42f * bar.getWidth(), 0.0f)), 2.0f);
+        }
+
+        g.setColour (colour);
+        g.fillRect (juce::Rectangle<float> (bar.getX(), meterLevelToY (bar, marker) - 1.0f, bar.getWidth(), 2.0f));
+    });
 }
 
 // The outline lies inside the lit lamp's block, which covers it while lit.
@@ -425,14 +438,17 @@ void MeterPainter::drawLitClipLamp (juce::Graphics& g, float clipLevel, juce::Re
 {
     if (clipLevel <= 0.0f)
         return;
-    g.setColour (CurrentTheme::warning);
-    g.fillRoundedRectangle ({ bar.getX(), layout.lampRow.getY(), bar.getWidth(), 10.0f }, 2.0f);
+    const juce::Rectangle<float> lamp (bar.getX(), layout.lampRow.getY(), bar.getWidth(), 10.0f);
+    drawWithin (g, lamp.getSmallestIntegerContainer(), [&]
+    {
+        g.setColour (CurrentTheme::warning);
+        g.fillRoundedRectangle (lamp, 2.0f);
+    });
 }
 
 void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m, int ch, juce::Rectangle<float> bar) const
 {
-    const auto cell = [&] (juce::Rectangle<float> row)
-    { return juce::Rectangle<float> (bar.getX() - 8.0f, row.getY(), bar.getWidth() + 16.0f, row.getHeight()); };
+    const auto cell = [&] (juce::Rectangle<float> row) { return channelReadoutCell (bar, row); };
 
     readout (g, mono13, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
     readout (g, mono13, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
@@ -443,8 +459,7 @@ void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m
 void MeterPainter::drawMidSideValues (juce::Graphics& g, juce::Rectangle<float> bar, float peak, float rms, float kOffset) const
 {
     // The mid and side bars stand close together: each value keeps to its own bar's width.
-    const auto cell = [&] (juce::Rectangle<float> row)
-    { return juce::Rectangle<float> (bar.getX() - 1.0f, row.getY(), bar.getWidth() + 2.0f, row.getHeight()); };
+    const auto cell = [&] (juce::Rectangle<float> row) { return midSideReadoutCell (bar, row); };
 
     readout (g, mono10, midSidePeakReadout (peak, kOffset), cell (layout.peakRow), juce::Justification::centred);
     readout (g, mono10, midSideRmsReadout (rms, kOffset), cell (layout.rmsRow), juce::Justification::centred);
@@ -481,22 +496,29 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
     const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
     const bool over = isOverTarget (v, t);
 
-    if (v > -100.0f && frac > 0.0f)
+    const float tx = loudnessTargetX (bar, t);
+    // The marker stands 2 px out of the bar.
+    drawWithin (g, bar.expanded (1.0f, 3.0f).getSmallestIntegerContainer(), [&]
     {
-        if (over)
-            g.setColour (CurrentTheme::warning);
-        else if (coloured)
-            g.setColour (classicRampColour (frac, 1.0f));
-        else
-            g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
-        g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
-    }
+        if (v > -100.0f && frac > 0.0f)
+        {
+            if (over)
+                g.setColour (CurrentTheme::warning);
+            else if (coloured)
+                g.setColour (classicRampColour (frac, 1.0f));
+            else
+                g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
+            g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
+        }
+        if (t < 0.0f)
+        {
+            g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
+            g.fillRect (loudnessTargetMarker (bar, tx));
+        }
+    });
 
     if (t < 0.0f)
     {
-        const float tx = loudnessTargetX (bar, t);
-        g.setColour (CurrentTheme::text.withAlpha ((juce::uint8) 230));
-        g.fillRect (loudnessTargetMarker (bar, tx));
         if (showTarget)
         {
             const auto number = MeterText::integer (t);
@@ -516,14 +538,17 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
 
 void MeterPainter::drawVuNeedles (juce::Graphics& g, const MeterComponent& m) const
 {
-    for (int i = 0; i < m.numChannels; ++i)
+    drawWithin (g, layout.dial.getSmallestIntegerContainer(), [&]
     {
-        const auto tip = onDial (vuPivot, vuRadius - 3.0f, vuAngle (m.slowRmsDb[i] - m.vuReference));
-        g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
-        g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
-    }
-    g.setColour (CurrentTheme::text);
-    g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+        for (int i = 0; i < m.numChannels; ++i)
+        {
+            const auto tip = vuNeedleTip (vuDial (layout), m.slowRmsDb[i] - m.vuReference);
+            g.setColour (m.numChannels == 1 ? CurrentTheme::text : (i == 0 ? CurrentTheme::accent : CurrentTheme::accent2));
+            g.drawLine (vuPivot.x, vuPivot.y, tip.x, tip.y, 1.8f);
+        }
+        g.setColour (CurrentTheme::text);
+        g.fillEllipse (vuPivot.x - 2.5f, vuPivot.y - 2.5f, 5.0f, 5.0f);
+    });
 }
 
 void MeterPainter::readout (juce::Graphics& g, const juce::Font& font, const MeterReadout& r, juce::Rectangle<float> cell,

@@ -24,6 +24,9 @@ void MeterTextCache::draw (juce::Graphics& g, const juce::Font& font, const Mete
     }
 
     auto& s = slots[next++];
+    // A text outside the repainted parts keeps its slot as it is: a changed one is drawn when it shows.
+    if (! g.clipRegionIntersects (box))
+        return;
     if (! s.valid || s.text != text || s.argb != colour.getARGB() || s.box != box || s.justification != j.getFlags()
         || ! (s.font == font))
     {

@@ -18,6 +18,10 @@ public:
     // directly, so they stay sharp.
     void beginPaint (float physicalScale) noexcept;
 
+    // The texts that follow take slots from first on: a part of the picture left out of a paint keeps
+    // its slots, so the texts after it still find theirs.
+    void beginSection (int first) noexcept { next = first; }
+
     void draw (juce::Graphics& g, const juce::Font& font, const MeterText& text, juce::Colour colour,
                juce::Rectangle<float> cell, juce::Justification j);
 

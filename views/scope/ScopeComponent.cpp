@@ -59,6 +59,9 @@ void ScopeComponent::readParameters()
 
 bool ScopeComponent::update()
 {
+    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
+    // step rounds to no change), where every operation is many times slower.
+    const juce::ScopedNoDenormals noDenormals;
     readParameters();
     columnsDrawnLastFrame = 0;
     auto& ring = processor.analysisRing;
@@ -100,9 +103,17 @@ bool ScopeComponent::update()
 
 bool ScopeComponent::repaintIfChanged()
 {
-    if (! repaintGate.changed (drawnState()))
+    const bool plotChanged = plotGate.changed (plotState());
+    if (wholeGate.changed (wholeState()))
+    {
+        repaint();
+        return true;
+    }
+    if (! plotChanged)
         return false;
-    repaint();
+    // The trace, the image's columns, the centre line and the peak history all stay inside the plot.
+    repaint (juce::Rectangle<int> (plotLeft, plotTop, plotWidth (getWidth()), plotHeight (getHeight())).expanded (2).getIntersection (
+        getLocalBounds()));
     return true;
 }
 
@@ -111,11 +122,16 @@ float ScopeComponent::bandRelease() const noexcept
     return bandEnvelopeRelease (antiFlicker, processor.analysisSampleRate.load (std::memory_order_relaxed));
 }
 
-DrawnState ScopeComponent::drawnState() const
+DrawnState ScopeComponent::wholeState() const
 {
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (imageMode).add (colourMode).add (colourMapIndex);
-    s.add (brightness, 1.0e-4f).add (focusBand);
+    return s.add (brightness, 1.0e-4f).add (focusBand);
+}
+
+DrawnState ScopeComponent::plotState() const
+{
+    DrawnState s;
     if (imageMode)
         return s.add (showPeakHistory).add ((int) columnsDrawn).add (imageWidth).add (imageHeight);
 

@@ -111,11 +111,14 @@ private:
     std::uint64_t lastColumnState = 0;
     int identicalColumns = 0;
 
-    DrawnState drawnState() const;
+    // What the whole card depends on, and the picture inside the plot: a change of the picture alone
+    // repaints the plot alone.
+    DrawnState wholeState() const;
+    DrawnState plotState() const;
     // Release of the band envelopes behind the Multi-Band colour, at the running sample rate.
     float bandRelease() const noexcept;
     bool repaintIfChanged();
-    RepaintGate repaintGate;
+    RepaintGate wholeGate, plotGate;
 
     struct Params
     {
