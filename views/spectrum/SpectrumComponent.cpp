@@ -119,7 +119,8 @@ bool SpectrumComponent::update()
     if (! (sameLayout && repaintMovedLines()))
     {
         repaint();
-        lastRepaintArea = getLocalBounds();
+        lastRepaintArea.clear(); // keeps its storage: no allocation per frame
+        lastRepaintArea.add (getLocalBounds());
         if (! isSpectrogram())
         {
             lineHeights (columns.curve, shownCurve);
@@ -154,7 +155,8 @@ bool SpectrumComponent::repaintMovedLines()
     if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
         return false;
     lineHeights (columns.curve, newCurve);
-    lineHeights (historyOn ? columns.history : std::vector<float> {}, newHistory);
+    static const std::vector<float> noLine;
+    lineHeights (historyOn ? columns.history : noLine, newHistory); // a reference either way, not a copy
     const int count = (int) newCurve.size();
     if ((int) shownCurve.size() != count || shownHistory.size() != newHistory.size()
         || (! newHistory.empty() && (int) newHistory.size() != count))
