@@ -150,25 +150,6 @@ static void BM_EditorScreenFrame (benchmark::State& state)
 }
 BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
 
-// The frame tick alone in the silence after music: the views update, their smoothing rings down,
-// nothing repaints.
-static void BM_EditorSilentTick (benchmark::State& state)
-{
-    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
-    f.buffer.clear();
-    for (int i = 0; i < 600; ++i) // ten seconds of silence at 60 frames a second
-    {
-        f.processor.processBlock (f.buffer, f.midi);
-        f.editor->frameTick();
-    }
-    for (auto _ : state)
-    {
-        f.processor.processBlock (f.buffer, f.midi);
-        f.editor->frameTick();
-    }
-}
-BENCHMARK (BM_EditorSilentTick)->Args ({ 1200, 660, 0 })->ArgNames ({ "w", "h", "split" })->Unit (benchmark::kMicrosecond);
-
 // BM_EditorScreenDirtyFrame is BM_EditorScreenFrame with the window's own repaint bookkeeping: only
 // the rectangles the views asked to repaint in this tick are cleared and painted, as the Linux peer
 // does. "dirty_kpx" is the area repainted per frame (thousands of pixels), "<view>_kpx" its part in
@@ -314,10 +295,11 @@ static void BM_EditorFrameShare (benchmark::State& state)
 BENCHMARK (BM_EditorFrameShare)->Apply (sizes);
 
 // BM_ViewsUpdateOnSilence: each view's update() once the music has stopped and everything settled
-// (holds landed, trails faded): the work a visible window does 100 times a second on silence.
-// Counters are microseconds per update.
+// (holds landed, trails faded): the work a visible window does every frame on silence, with
+// denormals flushed as the frame tick does. Counters are microseconds per update.
 static void BM_ViewsUpdateOnSilence (benchmark::State& state)
 {
+    const juce::ScopedNoDenormals noDenormals;
     EditorFrame f (1200, 660, false);
     auto& e = *f.editor;
     juce::AudioBuffer<float> silence (2, 800);
@@ -333,11 +315,13 @@ static void BM_ViewsUpdateOnSilence (benchmark::State& state)
         e.frameTick();
     }
     using Clock = std::chrono::steady_clock;
-    double meter = 0, gonio = 0, scope = 0;
+    double spectrum = 0, meter = 0, gonio = 0, scope = 0;
     int repaints = 0;
     for (auto _ : state)
     {
         feedSilence();
+        const auto ts = Clock::now();
+        repaints += e.spectrum.update() ? 1 : 0;
         const auto t0 = Clock::now();
         repaints += e.meter.update() ? 1 : 0;
         const auto t1 = Clock::now();
@@ -345,11 +329,13 @@ static void BM_ViewsUpdateOnSilence (benchmark::State& state)
         const auto t2 = Clock::now();
         repaints += e.scope.update() ? 1 : 0;
         const auto t3 = Clock::now();
+        spectrum += std::chrono::duration<double, std::micro> (t0 - ts).count();
         meter += std::chrono::duration<double, std::micro> (t1 - t0).count();
         gonio += std::chrono::duration<double, std::micro> (t2 - t1).count();
         scope += std::chrono::duration<double, std::micro> (t3 - t2).count();
     }
     const auto frames = (double) state.iterations();
+    state.counters["spectrum_us"] = spectrum / frames;
     state.counters["meter_us"] = meter / frames;
     state.counters["goniometer_us"] = gonio / frames;
     state.counters["scope_us"] = scope / frames;

@@ -68,8 +68,8 @@ void OrvantAudioProcessorEditor::frameTick()
     if (! seenAt (now))
         return; // nothing drawn for nobody; the processor goes on measuring
 
-    // The views' smoothing filters decay towards zero in silence; denormals there cost many times
-    // what music does.
+    // The views' filters, envelopes and glides decay towards zero in silence and end in denormals (and
+    // stay there: the last step rounds to no change), where every operation is many times slower.
     juce::ScopedNoDenormals noDenormals;
 
     const int index = (int) paramValue (ParamIds::theme);

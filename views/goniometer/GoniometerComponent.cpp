@@ -59,9 +59,6 @@ GoniometerComponent::~GoniometerComponent() = default;
 
 bool GoniometerComponent::update()
 {
-    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
-    // step rounds to no change), where every operation is many times slower.
-    const juce::ScopedNoDenormals noDenormals;
     gain = params.gain->load();
     mode = (int) params.mode->load();
     showGuides = params.guides->load() > 0.5f;

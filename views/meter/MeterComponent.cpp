@@ -81,9 +81,6 @@ void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
 
 bool MeterComponent::update()
 {
-    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
-    // step rounds to no change), where every operation is many times slower.
-    const juce::ScopedNoDenormals noDenormals;
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
     const int mode = choiceOf (channelModeParam);

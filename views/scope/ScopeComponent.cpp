@@ -59,9 +59,6 @@ void ScopeComponent::readParameters()
 
 bool ScopeComponent::update()
 {
-    // Filters, envelopes and glides decaying on silence end in denormals (and stay there: the last
-    // step rounds to no change), where every operation is many times slower.
-    const juce::ScopedNoDenormals noDenormals;
     readParameters();
     columnsDrawnLastFrame = 0;
     auto& ring = processor.analysisRing;

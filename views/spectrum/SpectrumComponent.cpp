@@ -13,6 +13,8 @@ constexpr float focusGlideFraction = 0.22f; // of the remaining log-frequency di
 constexpr float dbGlideEpsilon = 1.0e-4f;
 constexpr float frequencyGlideEpsilon = 1.0e-6f; // relative
 constexpr float historyFallPerUpdate = 0.12f;    // dB
+// Steps of the repaint fingerprints: below a pixel's sixteenth and a readout's digit.
+constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
 constexpr int referenceAverageFrames = 128;       // a running mean up to here, then exponential (about 2 s)
 
 struct FocusRange
@@ -113,9 +115,10 @@ bool SpectrumComponent::update()
             updateColumns();
     }
 
-    if (! repaintGate.changed (drawnState()))
+    const auto layout = layoutState();
+    if (! repaintGate.changed (drawnState (layout)))
         return false;
-    const bool sameLayout = ! layoutGate.changed (layoutState());
+    const bool sameLayout = ! layoutGate.changed (layout);
     if (! (sameLayout && repaintMovedLines()))
     {
         repaint();
@@ -124,10 +127,16 @@ bool SpectrumComponent::update()
         if (! isSpectrogram())
         {
             lineHeights (columns.curve, shownCurve);
-            lineHeights (historyOn ? columns.history : std::vector<float> {}, shownHistory);
+            lineHeights (historyLine(), shownHistory);
         }
     }
     return true;
+}
+
+const std::vector<float>& SpectrumComponent::historyLine() const
+{
+    static const std::vector<float> none;
+    return historyOn ? columns.history : none;
 }
 
 void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const
@@ -155,8 +164,7 @@ bool SpectrumComponent::repaintMovedLines()
     if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
         return false;
     lineHeights (columns.curve, newCurve);
-    static const std::vector<float> noLine;
-    lineHeights (historyOn ? columns.history : noLine, newHistory); // a reference either way, not a copy
+    lineHeights (historyLine(), newHistory);
     const int count = (int) newCurve.size();
     if ((int) shownCurve.size() != count || shownHistory.size() != newHistory.size()
         || (! newHistory.empty() && (int) newHistory.size() != count))
@@ -233,7 +241,6 @@ bool SpectrumComponent::repaintMovedLines()
 
 DrawnState SpectrumComponent::layoutState() const
 {
-    constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
     DrawnState s;
     s.addTheme().add (getWidth()).add (getHeight()).add (isSpectrogram()).add (compact);
     s.add (std::log (fMin), 1.0e-5f).add (std::log (fMax), 1.0e-5f).add (currentTilt, 1.0e-3f);
@@ -249,10 +256,8 @@ DrawnState SpectrumComponent::layoutState() const
     return s;
 }
 
-DrawnState SpectrumComponent::drawnState() const
+DrawnState SpectrumComponent::drawnState (DrawnState s) const
 {
-    constexpr float pixelStep = 1.0f / 16.0f, dbStep = 0.01f;
-    DrawnState s = layoutState();
     if (isSpectrogram())
         return s.add ((int) spectrogramScrolls);
 

@@ -128,8 +128,9 @@ private:
     SpectrumPainter painter;
     SpectrumColumns columns;
 
-    // What the last repaint showed; the spectrogram scrolls on every update it is not frozen.
-    DrawnState drawnState() const;
+    // What the last repaint showed: this frame's layoutState plus the lines and the readout's level;
+    // the spectrogram scrolls on every update it is not frozen.
+    DrawnState drawnState (DrawnState layout) const;
     RepaintGate repaintGate;
     // Everything drawnState holds but the lines' columns and the readout's level.
     DrawnState layoutState() const;
@@ -138,6 +139,8 @@ private:
     // whole view: the lines' heights per column as last repainted (NaN outside the drawn columns).
     bool repaintMovedLines();
     void lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const;
+    // The history line's levels while it is on, else none.
+    const std::vector<float>& historyLine() const;
     std::vector<float> shownCurve, shownHistory, newCurve, newHistory;
     juce::RectangleList<int> lastRepaintArea;
     std::uint32_t spectrogramScrolls = 0;

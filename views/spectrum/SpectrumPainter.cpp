@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "views/style/ClippedBlit.h"
 #include "views/style/ColourMaps.h"
 #include "views/spectrum/SpectrumCurveRaster.h"
 #include "views/style/CurrentTheme.h"
@@ -257,12 +258,11 @@ void SpectrumPainter::blitCardInParts (juce::Graphics& g, const juce::Image& opa
         for (const auto& r : body)
         {
             done.add (r);
-            if (! g.clipRegionIntersects (r))
-                continue;
-            const juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (r);
-            g.drawImage (opaque, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX(), r.getY(), r.getWidth(),
-                         r.getHeight());
+            drawWithin (g, r, [&]
+            {
+                g.drawImage (opaque, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX(), r.getY(), r.getWidth(),
+                             r.getHeight());
+            });
         }
     }
 
