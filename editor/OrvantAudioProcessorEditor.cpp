@@ -249,17 +249,26 @@ void OrvantAudioProcessorEditor::paint (juce::Graphics& g)
                 backgroundRegion.subtract (b.reduced (0, 8));
             }
         }
+        backgroundPieces.clear();
+        if (scale == 1.0f)
+            for (const auto& r : backgroundRegion)
+                backgroundPieces.emplace_back (r.getPosition(), backgroundCache.getClippedImage (r));
         backgroundTheme = theme;
         backgroundScale = scale;
         backgroundStale = false;
     }
 
+    if (scale == 1.0f)
+    {
+        for (const auto& [at, piece] : backgroundPieces)
+            if (g.clipRegionIntersects ({ at.x, at.y, piece.getWidth(), piece.getHeight() }))
+                g.drawImageAt (piece, at.x, at.y);
+        return;
+    }
+
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (backgroundRegion);
-    if (scale == 1.0f)
-        g.drawImageAt (backgroundCache, 0, 0);
-    else
-        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
+    g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void OrvantAudioProcessorEditor::drawBackground (juce::Graphics& g)

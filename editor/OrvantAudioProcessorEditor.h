@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -210,6 +212,9 @@ public:
     float backgroundScale = 0.0f;
     bool backgroundStale = true;
     juce::RectangleList<int> backgroundRegion;
+    // The region's rectangles as views of the cache, each blitted only where the clip reaches it: one
+    // blit of the whole cache through a frame's clip costs the renderer the whole window's area.
+    std::vector<std::pair<juce::Point<int>, juce::Image>> backgroundPieces;
 
     // What the tick last learnt from screenProbe, and when.
     WindowViewability windowViewability;
