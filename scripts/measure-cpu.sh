@@ -16,7 +16,10 @@
 # CPU_CORE (default: the last),
 # SCREENSHOTS (a folder: a picture of the screen is saved there in every state, to check the states),
 # PERF_DIR (a folder: every state is also profiled with `perf record -g` (or PERF_ARGS) into RUN-STATE.data there;
-# the figures then include perf's own cost).
+# the figures then include perf's own cost),
+# THREADS (a folder: every state's CPU is also split by thread into RUN-STATE.threads there, % of one core
+# per thread name: what the program's own threads, the framework's timer and audio threads and the sound
+# library's threads each cost).
 # Not a pass/fail test: shared machines are noisy, so the load average is printed with the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -93,12 +96,23 @@ cpu_ticks() { # utime + stime of a process, in clock ticks (the name may hold sp
   set -- $stat
   echo $((${12} + ${13}))
 }
+thread_ticks() { # "tid ticks name" for every thread of a process
+  local task stat name
+  for task in /proc/"$1"/task/*; do
+    stat=$(< "$task/stat") 2> /dev/null || continue
+    name=${stat#*(}; name=${name%)*}
+    stat=${stat##*) }
+    set -- $stat
+    echo "${task##*/} $((${12} + ${13})) ${name// /_}"
+  done
+}
 measure() { # % of one core over measure_seconds; $2 names the state for its screenshot
   local pid=$1 t0 t1 c0 c1
   sleep "$settle_seconds"
   if [ -n "${SCREENSHOTS:-}" ]; then
     mkdir -p "$SCREENSHOTS" && import -window root "$SCREENSHOTS/$run-$2.png" 2> /dev/null || true
   fi
+  [ -z "${THREADS:-}" ] || thread_ticks "$pid" > "$work/threads0"
   c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
   if [ -n "${PERF_DIR:-}" ]; then
     mkdir -p "$PERF_DIR"
@@ -107,6 +121,15 @@ measure() { # % of one core over measure_seconds; $2 names the state for its scr
     sleep "$measure_seconds"
   fi
   c1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
+  if [ -n "${THREADS:-}" ]; then
+    mkdir -p "$THREADS"
+    thread_ticks "$pid" > "$work/threads1"
+    # Threads that ended meanwhile are left out; one that started counts from zero.
+    awk -v hz="$ticks" -v t="$t0" -v u="$t1" 'NR == FNR { before[$1] = $2; next }
+      { by[$3] += $2 - before[$1]; count[$3]++ }
+      END { for (n in by) printf "%6.2f %s (%d)\n", 100 * by[n] / hz / (u - t), n, count[n] }' \
+      "$work/threads0" "$work/threads1" | sort -rn > "$THREADS/$run-$2.threads"
+  fi
   awk -v c="$((c1 - c0))" -v hz="$ticks" -v t="$t0" -v u="$t1" 'BEGIN { printf "%.1f", 100 * c / hz / (u - t) }'
 }
 
