@@ -61,3 +61,26 @@ void AnalysisRing::readLatest (float* outL, float* outR, int n, int delay) const
         done += run;
     }
 }
+
+bool AnalysisRing::isSilentBetween (uint32_t from, uint32_t to) const noexcept
+{
+    const uint32_t n = to - from;
+    if (n == 0)
+        return true;
+    if (capacity == 0 || n > (uint32_t) capacity)
+        return false;
+
+    const uint32_t m = (uint32_t) mask;
+    uint32_t done = 0;
+    while (done < n)
+    {
+        const uint32_t slot = (from + done) & m;
+        const uint32_t run = std::min<uint32_t> (n - done, (uint32_t) capacity - slot);
+        const auto zero = [] (float x) { return x == 0.0f; };
+        if (! std::all_of (left.data() + slot, left.data() + slot + run, zero)
+            || ! std::all_of (right.data() + slot, right.data() + slot + run, zero))
+            return false;
+        done += run;
+    }
+    return true;
+}

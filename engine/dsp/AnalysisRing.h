@@ -25,6 +25,11 @@ public:
     // newest sample. A ring that was never prepared reads as silence.
     void readLatest (float* outLeft, float* outRight, int numSamples, int delaySamples) const noexcept;
 
+    // True when every sample of both channels written from counter value from up to (not including) to
+    // is zero. A span longer than the ring, or a ring never prepared with samples in the span, is not
+    // known to be silent and reads false; an empty span reads true.
+    bool isSilentBetween (uint32_t from, uint32_t to) const noexcept;
+
     // Reader view of the counter (acquire: the samples it counts are visible).
     uint32_t getWritePos() const noexcept { return writePos.load (std::memory_order_acquire); }
 

@@ -92,6 +92,30 @@ TEST (AnalysisRing, LongReadRepeatsWithCapacityPeriod)
     EXPECT_EQ (l, (std::vector<float> { 3, 4, 1, 2, 3, 4, 1, 2, 3, 4 }));
 }
 
+TEST (AnalysisRing, SilentSpansAreThoseOfZerosOnBothChannelsWithinTheRing)
+{
+    AnalysisRing ring;
+    ring.prepare (8);
+    ring.setWritePosForTesting (0xfffffffcu); // the spans below cross the counter's wrap
+    const float zeros[6] {};
+    const float left[] = { 0, 0, 0, 0, 0, 0 }, right[] = { 0, 0, 0.5f, 0, 0, 0 };
+    ring.push (zeros, zeros, 6);
+    ring.push (left, right, 6); // counter 2 .. 8: a non-zero right sample at counter 4
+
+    struct Case { uint32_t from, to; bool silent; };
+    for (auto c : { Case { 8, 8, true }, Case { 0, 4, true }, Case { 5, 8, true }, Case { 2, 5, false },
+                    Case { 4, 5, false }, Case { 0xffffffffu, 4, true }, Case { 0u - 1u, 8, false },
+                    Case { 0, 9, false } /* longer than the ring */ })
+    {
+        SCOPED_TRACE (testing::Message() << c.from << ".." << c.to);
+        EXPECT_EQ (ring.isSilentBetween (c.from, c.to), c.silent);
+    }
+
+    AnalysisRing unprepared;
+    EXPECT_TRUE (unprepared.isSilentBetween (3, 3));
+    EXPECT_FALSE (unprepared.isSilentBetween (0, 1));
+}
+
 // The counter runs modulo 2^32: reads stay continuous across 2^31 and 2^32.
 class AnalysisRingWrap : public ::testing::TestWithParam<uint32_t> {};
 
