@@ -76,6 +76,7 @@ void SpectrumComponent::setFftOrder (int order)
     historyWasOn = false;
     averagePower.assign ((size_t) numBins, 0.0f);
     averagedFrames = 0;
+    settledOnSilence = false;
 }
 
 float SpectrumComponent::binValueAt (float hz) const
@@ -311,6 +312,14 @@ bool SpectrumComponent::updateSpectrum()
     const int mode = (int) param (ParamIds::channelMode);
     const int n = fftSize;
 
+    const SilenceKey key { smoothing, mode, n, averagedFrames, param (ParamIds::specHistory) > 0.5f, reference.valid };
+    const uint32_t writtenUpTo = processor.analysisRing.getWritePos();
+    const bool stillSettled = settledOnSilence && key == silenceKey
+                              && processor.analysisRing.isSilentBetween (analysedUpTo, writtenUpTo);
+    analysedUpTo = writtenUpTo;
+    if (stillSettled)
+        return false;
+
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
 
     std::fill (fftData.begin(), fftData.end(), 0.0f);
@@ -318,7 +327,8 @@ bool SpectrumComponent::updateSpectrum()
         fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
     // Digital silence has an all-zero spectrum: no transform needed.
-    if (std::any_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; }))
+    const bool silent = std::none_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; });
+    if (! silent)
     {
         window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
         fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
@@ -362,6 +372,10 @@ bool SpectrumComponent::updateSpectrum()
         }
     }
     historyWasOn = historyOn;
+    // Settled: this frame changed nothing, and the next one, fed only zeros with the same settings,
+    // would start from the same state (the reference average has stopped growing its count).
+    settledOnSilence = silent && ! moved && historyOn == key.history && averagedFrames == key.averagedFrames;
+    silenceKey = key;
     return moved;
 }
 

@@ -102,6 +102,22 @@ private:
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     int averagedFrames = 0; // 0: the average restarts at the next frame
+    // Digital silence that every level has settled on: while only zeros arrive with the same settings,
+    // a frame's analysis would change nothing and is skipped.
+    struct SilenceKey
+    {
+        float smoothing = 0.0f;
+        int mode = -1, size = 0, averagedFrames = 0;
+        bool history = false, averaging = false;
+        bool operator== (const SilenceKey& o) const noexcept
+        {
+            return smoothing == o.smoothing && mode == o.mode && size == o.size && averagedFrames == o.averagedFrames
+                   && history == o.history && averaging == o.averaging;
+        }
+    };
+    bool settledOnSilence = false;
+    SilenceKey silenceKey;
+    uint32_t analysedUpTo = 0; // the ring's counter at the last frame's analysis
 
     // --- display state ------------------------------------------------------------------------
     float currentTilt = 2.0f; // dB per octave about 1 kHz

@@ -158,6 +158,48 @@ TEST_F (SpectrumViewTest, HistoryFallsByAFixedStepPerUpdateUntilItMeetsTheSpectr
     EXPECT_FLOAT_EQ (view.getHistoryDb()[(size_t) bin], -120.0f);
 }
 
+// A view settled on digital silence skips the analysis while only zeros arrive with the same settings;
+// anything that would change what it shows must still show at the next update.
+TEST_F (SpectrumViewTest, SettledOnSilenceStillFollowsEverythingThatChangesTheLevels)
+{
+    setPlain (processor, ParamIds::fftSize, 0.0f);
+    setPlain (processor, ParamIds::specSmooth, 0.0f);
+    setPlain (processor, ParamIds::specHistory, 0.0f);
+
+    // A stereo sum that cancels reads as silence, but the samples are not zeros: another mode shows them.
+    feed (sine (centredHz, 1.0f, -1.0f), settleFrames);
+    const int bin = binOf (centredHz);
+    ASSERT_FLOAT_EQ (levelAtBin (bin), -120.0f);
+    setPlain (processor, ParamIds::channelMode, 3.0f);
+    feed (sine (centredHz, 1.0f, -1.0f), 1);
+    EXPECT_NEAR (levelAtBin (bin), 0.0f, 0.06f) << "left alone after the mode changed";
+
+    setPlain (processor, ParamIds::channelMode, 0.0f);
+    feed (silence(), settleFrames);
+    ASSERT_FLOAT_EQ (levelAtBin (bin), -120.0f);
+
+    // One sample that is not zero, written since the last update, is analysed.
+    feed ([] (float* l, float* r, int n, long long) {
+        std::fill (l, l + n, 0.0f);
+        std::fill (r, r + n, 0.0f);
+        l[n - 256] = 0.5f; // the middle of the newest 512-point window
+    }, 1);
+    EXPECT_GT (levelAtBin (bin), -120.0f);
+
+    feed (silence(), settleFrames);
+    ASSERT_FLOAT_EQ (levelAtBin (bin), -120.0f);
+
+    // The history switched on while settled starts at the live spectrum; a tone after that rises
+    // by the same step as from a view that never settled.
+    setPlain (processor, ParamIds::specHistory, 1.0f);
+    feed (silence(), 1);
+    EXPECT_TRUE (view.isHistoryOn());
+    EXPECT_FLOAT_EQ (view.getHistoryDb()[(size_t) bin], -120.0f);
+    feed (sine (centredHz, 1.0f, 1.0f), 1);
+    EXPECT_NEAR (levelAtBin (bin), 0.0f, 0.06f);
+    EXPECT_NEAR (view.getHistoryDb()[(size_t) bin], 0.0f, 0.06f);
+}
+
 // --- FFT size ------------------------------------------------------------------------------------
 
 TEST_F (SpectrumViewTest, FirstUpdateAtTheDefaultSizeStartsAt16384Points)
