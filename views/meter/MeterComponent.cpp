@@ -1,6 +1,7 @@
 #include "views/meter/MeterComponent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/dsp/FocusSplit.h"
 #include "views/meter/LoudnessTargets.h"
@@ -122,6 +123,13 @@ namespace
 constexpr float levelStep = 0.01f;
 
 
+std::uint64_t exactBits (float v) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
+}
+
 std::uint64_t readoutState (const MeterReadout& r) noexcept
 {
     DrawnState s;
@@ -241,9 +249,29 @@ bool MeterComponent::repaintChangedParts (bool everything)
 
     flush();
 
-    if (loudnessGate.changed (loudnessState()) && layout.hasLoudness)
-        mark (regions.loudness.toFloat());
-    flush();
+    // Loudness panel: each row's bar when its lit part or colour changes, each value when its text does.
+    if (layout.hasLoudness)
+    {
+        const float target = targetLoudness (loudTargetChoice());
+        const float rowValues[3] { momentaryLufs, shortTermLufs, integratedLufs };
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto row = loudnessRowGeometry (loudnessRowRect (layout, i));
+            const auto fill = loudnessRowFill (row.bar, rowValues[i], target, coloured);
+            const auto fillState = DrawnState().add (exactBits (fill.lit.getRight())).add (fill.lit.isEmpty())
+                                       .add ((std::uint64_t) fill.colour.getARGB());
+            if (loudnessRowGates[i].changed (fillState))
+                mark (row.bar.expanded (1.0f, 3.0f)); // with the target marker standing out of it
+            readout (row.value, loudnessRowReadout (rowValues[i], target));
+            flush();
+        }
+        const auto panel = loudnessPanelReadouts (truePeakDb, loudnessRange, integratedLufs, shortTermLufs,
+                                                  maxMomentaryLufs, maxShortTermLufs);
+        for (int row = 0; row < 3; ++row)
+            for (int side = 0; side < 2; ++side)
+                readout (loudnessReadoutValue (loudnessReadoutCell (layout, row, side == 1)), panel.cells[row][side]);
+        flush();
+    }
 
     // Each needle runs from the pivot (under its 5-px cap) to its tip, 1.8 px thick.
     const auto dial = vuDial (layout);
@@ -268,17 +296,6 @@ DrawnState MeterComponent::wholeState() const
     s.add (vuReference, levelStep).add (kOffset, levelStep).add (loudTargetChoice());
     for (int i = 0; i < numChannels; ++i)
         s.add ((std::uint64_t) channelNames[i].hashCode64());
-    return s;
-}
-
-DrawnState MeterComponent::loudnessState() const
-{
-    DrawnState s;
-    s.add (loudnessRange, levelStep);
-    // Loudness sinks on and on after the music stops (the filters' state decays), but everything at or
-    // below the floor reads "--".
-    for (float v : { momentaryLufs, shortTermLufs, integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb })
-        s.add (std::max (v, loudnessFloorDb), levelStep);
     return s;
 }
 
