@@ -78,7 +78,18 @@ void MeterComponent::resized()
         targetBox.setBounds (box);
 }
 
-void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
+void MeterComponent::paint (juce::Graphics& g)
+{
+    painter.paint (g, *this);
+    numParts = 0;
+    wholePending = false;
+}
+
+const juce::Rectangle<int>* MeterComponent::pendingParts (int& count) const noexcept
+{
+    count = numParts;
+    return wholePending ? nullptr : parts;
+}
 
 bool MeterComponent::update()
 {
@@ -111,6 +122,7 @@ bool MeterComponent::update()
         layout = MeterLayout::compute ((float) getWidth(), (float) getHeight());
         regions = meterRegions (layout, (float) getWidth());
         repaintChangedParts (true);
+        wholePending = true;
         repaint();
         return true;
     }
@@ -142,8 +154,13 @@ std::uint64_t readoutState (const MeterReadout& r) noexcept
 void MeterComponent::repaintPart (juce::Rectangle<float> area)
 {
     const auto r = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
-    if (! r.isEmpty())
-        repaint (r);
+    if (r.isEmpty())
+        return;
+    if (numParts < maxPendingParts)
+        parts[numParts++] = r;
+    else
+        wholePending = true;
+    repaint (r);
 }
 
 bool MeterComponent::repaintChangedParts (bool everything)

@@ -24,6 +24,10 @@ public:
     bool update();
 
     void paint (juce::Graphics& g) override;
+
+    // The parts asked to be repainted since the last paint, so the painter can lay the card under exactly
+    // those; null when the whole view was asked for (or the parts overflowed).
+    const juce::Rectangle<int>* pendingParts (int& count) const noexcept;
     void resized() override;
 
     // "loudTarget" choice index, as the painter reads it.
@@ -103,6 +107,10 @@ private:
     MeterRegions regions;
     RepaintGate wholeGate, loudnessRowGates[3], readoutGates[maxReadouts];
     DrawnBar drawnBars[maxBars];
+    static constexpr int maxPendingParts = 32;
+    juce::Rectangle<int> parts[maxPendingParts];
+    int numParts = 0;
+    bool wholePending = true;
     bool drawnLamps[2] {};
     juce::Point<float> drawnTips[2];
 

@@ -62,7 +62,9 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
     if (! (key == cachedKey))
         renderStaticLayer (m, key);
 
-    blitStaticLayer (g, scale);
+    int numParts = 0;
+    const auto* parts = m.pendingParts (numParts);
+    blitStaticLayer (g, scale, parts, numParts);
     textCache.beginPaint (scale);
 
     // A repaint of some parts of the meter draws only those (see meterRegions).
@@ -116,7 +118,9 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
         drawVuNeedles (g, m);
 }
 
-void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
+// The card goes under the repainted parts one by one, each blit exactly its rectangle (which lies
+// within the clip, so the renderer has nothing to cut away); bands cover whatever else the clip holds.
+void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale, const juce::Rectangle<int>* parts, int numParts) const
 {
     if (! staticLayer.isValid())
         return;
@@ -130,7 +134,19 @@ void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bodyRegion);
-        bodyBands.draw (g, 0, 0);
+        if (parts != nullptr)
+        {
+            for (int i = 0; i < numParts; ++i)
+            {
+                const auto r = parts[i].getIntersection (opaqueBody.getBounds());
+                if (! r.isEmpty() && g.clipRegionIntersects (r))
+                    g.drawImageAt (opaqueBody.getClippedImage (r), r.getX(), r.getY());
+            }
+            for (int i = 0; i < numParts; ++i)
+                g.excludeClipRegion (parts[i]);
+        }
+        if (! g.isClipEmpty())
+            bodyBands.draw (g, 0, 0);
     }
     for (const auto& c : corners)
         drawWithin (g, c, [&] { g.drawImageAt (staticLayer, 0, 0); });

@@ -51,7 +51,7 @@ private:
     static StaticKey keyFor (const MeterComponent& meter, float scale);
     void renderStaticLayer (const MeterComponent& meter, const StaticKey& key);
     void splitOpaqueBody (float scale);
-    void blitStaticLayer (juce::Graphics& g, float scale) const;
+    void blitStaticLayer (juce::Graphics& g, float scale, const juce::Rectangle<int>* parts, int numParts) const;
 
     // Static layer.
     void drawFocusBadge (juce::Graphics& g, int focusBand, float width, float height) const;
