@@ -236,7 +236,8 @@ bool MeterComponent::repaintChangedParts (bool everything)
     }
     flush();
 
-    // Readouts: the texts as drawn, so a level that moves within a digit changes nothing.
+    // Readouts: the texts as drawn, so a level that moves within a digit changes nothing. One rectangle
+    // per bar's column: across the whole row it would bring unchanged readouts of other bars into it.
     int cell = 0;
     const auto readout = [&] (juce::Rectangle<float> area, const MeterReadout& r)
     {
@@ -248,6 +249,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
         readout (channelReadoutCell (bar, layout.peakRow), channelPeakReadout (peakHoldDb[ch], kOffset));
         readout (channelReadoutCell (bar, layout.rmsRow), channelRmsReadout (displayRmsDb[ch], kOffset));
         readout (channelReadoutCell (bar, layout.dynRow), channelDynamicsReadout (peakHoldDb[ch], displayRmsDb[ch]));
+        flush();
     };
     if (numChannels == 2)
     {
@@ -256,15 +258,15 @@ bool MeterComponent::repaintChangedParts (bool everything)
         channelReadouts (1, r.right);
         readout (midSideReadoutCell (r.mid, layout.peakRow), midSidePeakReadout (midPeakDb, kOffset));
         readout (midSideReadoutCell (r.mid, layout.rmsRow), midSideRmsReadout (midRmsDb, kOffset));
+        flush();
         readout (midSideReadoutCell (r.side, layout.peakRow), midSidePeakReadout (sidePeakDb, kOffset));
         readout (midSideReadoutCell (r.side, layout.rmsRow), midSideRmsReadout (sideRmsDb, kOffset));
+        flush();
     }
     else
     {
         channelReadouts (0, monoBarRect (layout));
     }
-
-    flush();
 
     // Loudness panel: each row's bar when its lit part or colour changes, each value when its text does.
     if (layout.hasLoudness)
