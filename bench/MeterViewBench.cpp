@@ -119,9 +119,11 @@ BENCHMARK (BM_MeterPaint)->Arg (0)->Arg (1)->ArgName ("argbTarget")->Unit (bench
 
 // BM_MeterDirtyFrame is the meter's frame as an X window gets it: music through the processor (its
 // loudness meter runs), update(), then only the rectangles the meter asked for cleared in an ARGB
-// image and painted through a clip of them; the time is update and paint alone. Sizes: the meter column at 1200 x 660 and the compact
-// strip. Counters per frame: repainted area (kpx) and rectangles, image blits, path and shape fills
-// (lines included), rectangle fills and glyphs drawn.
+// image and painted through a clip of them; the time is update and paint alone. Sizes: the meter
+// column at 1200 x 660 and the compact strip; "sweep" fades the music down 24 dB over and over, so the
+// readouts keep showing readings they have not shown lately. Counters per frame: repainted area (kpx)
+// and rectangles, image blits, path and shape fills (lines included), rectangle fills, glyphs drawn and
+// allocations in update and paint.
 namespace
 {
 struct MeterWindow
@@ -184,11 +186,15 @@ struct MeterWindow
 static void BM_MeterDirtyFrame (benchmark::State& state)
 {
     MeterWindow f ((int) state.range (0), (int) state.range (1));
+    const bool sweep = state.range (2) != 0;
+    long frame = 0;
     double pixels = 0.0, rects = 0.0;
     long long allocs = 0;
     CountingContext total (f.window);
     for (auto _ : state)
     {
+        if (sweep)
+            f.music.gain = std::pow (10.0f, -1.2f * (float) (frame++ % 500) / 500.0f); // 0 to -24 dB in 10 s
         f.music.feed (f.processor);
         CountingContext counts (f.window);
         const auto start = std::chrono::steady_clock::now();
@@ -213,4 +219,6 @@ static void BM_MeterDirtyFrame (benchmark::State& state)
     state.counters["glyphs"] = (double) total.glyphs / frames;
     state.counters["allocs"] = (double) allocs / frames;
 }
-BENCHMARK (BM_MeterDirtyFrame)->Args ({ 264, 588 })->Args ({ 272, 154 })->ArgNames ({ "w", "h" })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MeterDirtyFrame)
+    ->Args ({ 264, 588, 0 })->Args ({ 272, 154, 0 })->Args ({ 264, 588, 1 })->Args ({ 272, 154, 1 })
+    ->ArgNames ({ "w", "h", "sweep" })->UseManualTime()->Unit (benchmark::kMicrosecond);

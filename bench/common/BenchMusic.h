@@ -15,8 +15,8 @@ struct BenchMusic
         for (int i = 0; i < 800; ++i, ++n)
         {
             const float tone = 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) n / 48000.0);
-            buffer.setSample (0, i, 0.25f * pink[0].next (noise (rng)) + tone);
-            buffer.setSample (1, i, 0.25f * pink[1].next (noise (rng)) + 0.8f * tone);
+            buffer.setSample (0, i, gain * (0.25f * pink[0].next (noise (rng)) + tone));
+            buffer.setSample (1, i, gain * (0.25f * pink[1].next (noise (rng)) + 0.8f * tone));
         }
         processor.processBlock (buffer, midi);
     }
@@ -27,4 +27,5 @@ struct BenchMusic
     std::normal_distribution<float> noise { 0.0f, 0.3f };
     PinkNoiseFilter pink[2];
     long n = 0;
+    float gain = 1.0f;
 };

@@ -1,8 +1,17 @@
 #include "views/meter/MeterTextCache.h"
 
+// Laid out as Graphics::drawFittedText lays it out, without its shared cache of layouts: a readout's
+// new text would only look it up in vain, at the price of comparing strings and fonts, and push out
+// layouts that other views draw every frame.
 void drawMeterText (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
 {
-    g.drawFittedText (s, r.getSmallestIntegerContainer(), j, 1, 0.6f);
+    const auto area = r.getSmallestIntegerContainer();
+    if (s.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (g.getCurrentFont(), s, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                          (float) area.getHeight(), j, 1, 0.6f);
+    glyphs.draw (g);
 }
 
 void MeterTextCache::beginPaint (float physicalScale) noexcept
