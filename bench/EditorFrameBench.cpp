@@ -5,8 +5,8 @@
 #include <random>
 
 #include "common/AllocationCounter.h"
+#include "common/BenchMusic.h"
 #include "editor/OrvantAudioProcessorEditor.h"
-#include "tools/common/PinkNoiseFilter.h"
 #include "tools/common/RepaintRecorder.h"
 
 // One whole display frame of the editor: 800 new samples (one 60 Hz frame at 48 kHz) through the
@@ -56,18 +56,7 @@ struct EditorFrame
             frame();
     }
 
-    void feed()
-    {
-        for (int i = 0; i < 800; ++i, ++n)
-        {
-            const float tone = 0.2f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) n / 48000.0);
-            const float l = 0.25f * pink[0].next (noise (rng)) + tone;
-            const float r = 0.25f * pink[1].next (noise (rng)) + 0.8f * tone;
-            buffer.setSample (0, i, l);
-            buffer.setSample (1, i, r);
-        }
-        processor.processBlock (buffer, midi);
-    }
+    void feed() { music.feed (processor); }
 
     void paint() { editor->paintEntireComponent (*graphics, false); }
     void paintViews() { editor->paintEntireComponent (*viewsGraphics, false); }
@@ -84,12 +73,7 @@ struct EditorFrame
     juce::Image image;
     std::unique_ptr<juce::Graphics> graphics, viewsGraphics; // the whole window; the views' bounds only
     double nowMs = 0.0;
-    juce::AudioBuffer<float> buffer { 2, 800 };
-    juce::MidiBuffer midi;
-    std::mt19937 rng { 7 };
-    std::normal_distribution<float> noise { 0.0f, 0.3f };
-    PinkNoiseFilter pink[2];
-    long n = 0;
+    BenchMusic music;
 };
 
 void sizes (benchmark::internal::Benchmark* b)
@@ -307,7 +291,7 @@ static void BM_ViewsUpdateOnSilence (benchmark::State& state)
     const auto feedSilence = [&]
     {
         juce::AudioBuffer<float> b (silence);
-        f.processor.processBlock (b, f.midi);
+        f.processor.processBlock (b, f.music.midi);
     };
     for (int i = 0; i < 3000; ++i) // 30 s at 100 frames a second
     {

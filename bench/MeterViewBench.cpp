@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
 #include "common/AllocationCounter.h"
+#include "common/BenchMusic.h"
+#include "common/CountingContext.h"
 #include "engine/OrvantAudioProcessor.h"
+#include "tools/common/RepaintRecorder.h"
 #include "views/meter/MeterComponent.h"
 
 // One display frame of the level meter at the default column size (264 x 588): update() on a full
@@ -112,3 +116,109 @@ static void BM_MeterPaint (benchmark::State& state)
     state.counters["paint_allocs"] = (double) allocs / (double) std::max (paints, 1LL);
 }
 BENCHMARK (BM_MeterPaint)->Arg (0)->Arg (1)->ArgName ("argbTarget")->Unit (benchmark::kMicrosecond);
+
+// BM_MeterDirtyFrame is the meter's frame as an X window gets it: music through the processor (its
+// loudness meter runs), update(), then only the rectangles the meter asked for cleared in an ARGB
+// image and painted through a clip of them; the time is update and paint alone. Sizes: the meter
+// column at 1200 x 660 and the compact strip; "sweep" fades the music down 24 dB over and over, so the
+// readouts keep showing readings they have not shown lately. Counters per frame: repainted area (kpx)
+// and rectangles, image blits, path and shape fills (lines included), rectangle fills, glyphs drawn and
+// allocations in update and paint.
+namespace
+{
+struct MeterWindow
+{
+    MeterWindow (int w, int h)
+    {
+        processor.prepareToPlay (48000.0, 800);
+        content.setBounds (0, 0, w, h);
+        content.setVisible (true);
+        meter.setBounds (0, 0, w, h);
+        content.addAndMakeVisible (meter);
+        recorder = new RepaintRecorder();
+        recorder->bounds = content.getLocalBounds();
+        content.setCachedComponentImage (recorder);
+        window = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        for (int i = 0; i < 240; ++i)
+            frame (nullptr);
+    }
+
+    ~MeterWindow()
+    {
+        content.setCachedComponentImage (nullptr);
+        content.removeChildComponent (&meter);
+    }
+
+    // Returns the repainted region.
+    juce::RectangleList<int> frame (CountingContext* counts)
+    {
+        music.feed (processor);
+        return updateAndPaint (counts);
+    }
+
+    juce::RectangleList<int> updateAndPaint (CountingContext* counts)
+    {
+        meter.update();
+        const auto region = recorder->region;
+        recorder->region.clear();
+        for (const auto& r : region)
+            window.clear (r);
+        if (! region.isEmpty())
+        {
+            CountingContext local (window);
+            auto& context = counts != nullptr ? *counts : local;
+            context.clipToRectangleList (region);
+            juce::Graphics g (context);
+            content.paintEntireComponent (g, false);
+        }
+        return region;
+    }
+
+    OrvantAudioProcessor processor;
+    MeterComponent meter { processor };
+    juce::Component content;
+    RepaintRecorder* recorder = nullptr;
+    juce::Image window;
+    BenchMusic music;
+};
+} // namespace
+
+static void BM_MeterDirtyFrame (benchmark::State& state)
+{
+    MeterWindow f ((int) state.range (0), (int) state.range (1));
+    const bool sweep = state.range (2) != 0;
+    long frame = 0;
+    double pixels = 0.0, rects = 0.0;
+    long long allocs = 0;
+    CountingContext total (f.window);
+    for (auto _ : state)
+    {
+        if (sweep)
+            f.music.gain = std::pow (10.0f, -1.2f * (float) (frame++ % 500) / 500.0f); // 0 to -24 dB in 10 s
+        f.music.feed (f.processor);
+        CountingContext counts (f.window);
+        const auto start = std::chrono::steady_clock::now();
+        const auto before = alloc_counter::count.load();
+        const auto region = f.updateAndPaint (&counts);
+        allocs += alloc_counter::count.load() - before;
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        for (const auto& r : region)
+            pixels += (double) r.getWidth() * (double) r.getHeight();
+        rects += region.getNumRectangles();
+        total.images += counts.images;
+        total.paths += counts.paths;
+        total.rects += counts.rects;
+        total.glyphs += counts.glyphs;
+    }
+    const auto frames = (double) state.iterations();
+    state.counters["kpx"] = pixels / frames / 1000.0;
+    state.counters["rects"] = rects / frames;
+    state.counters["images"] = (double) total.images / frames;
+    state.counters["paths"] = (double) total.paths / frames;
+    state.counters["fills"] = (double) total.rects / frames;
+    state.counters["glyphs"] = (double) total.glyphs / frames;
+    state.counters["allocs"] = (double) allocs / frames;
+}
+BENCHMARK (BM_MeterDirtyFrame)
+    ->Args ({ 264, 588, 0 })->Args ({ 272, 154, 0 })->Args ({ 264, 588, 1 })->Args ({ 272, 154, 1 })
+    ->ArgNames ({ "w", "h", "sweep" })->UseManualTime()->Unit (benchmark::kMicrosecond);

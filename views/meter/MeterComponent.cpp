@@ -1,6 +1,7 @@
 #include "views/meter/MeterComponent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/dsp/FocusSplit.h"
 #include "views/meter/LoudnessTargets.h"
@@ -77,7 +78,18 @@ void MeterComponent::resized()
         targetBox.setBounds (box);
 }
 
-void MeterComponent::paint (juce::Graphics& g) { painter.paint (g, *this); }
+void MeterComponent::paint (juce::Graphics& g)
+{
+    painter.paint (g, *this);
+    numParts = 0;
+    wholePending = false;
+}
+
+const juce::Rectangle<int>* MeterComponent::pendingParts (int& count) const noexcept
+{
+    count = numParts;
+    return wholePending ? nullptr : parts;
+}
 
 bool MeterComponent::update()
 {
@@ -110,6 +122,7 @@ bool MeterComponent::update()
         layout = MeterLayout::compute ((float) getWidth(), (float) getHeight());
         regions = meterRegions (layout, (float) getWidth());
         repaintChangedParts (true);
+        wholePending = true;
         repaint();
         return true;
     }
@@ -121,6 +134,13 @@ namespace
 // A hundredth of a dB is a fraction of a pixel on the tallest bar, and below the readouts' digits.
 constexpr float levelStep = 0.01f;
 
+
+std::uint64_t exactBits (float v) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof bits);
+    return bits;
+}
 
 std::uint64_t readoutState (const MeterReadout& r) noexcept
 {
@@ -134,8 +154,13 @@ std::uint64_t readoutState (const MeterReadout& r) noexcept
 void MeterComponent::repaintPart (juce::Rectangle<float> area)
 {
     const auto r = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
-    if (! r.isEmpty())
-        repaint (r);
+    if (r.isEmpty())
+        return;
+    if (numParts < maxPendingParts)
+        parts[numParts++] = r;
+    else
+        wholePending = true;
+    repaint (r);
 }
 
 bool MeterComponent::repaintChangedParts (bool everything)
@@ -211,7 +236,8 @@ bool MeterComponent::repaintChangedParts (bool everything)
     }
     flush();
 
-    // Readouts: the texts as drawn, so a level that moves within a digit changes nothing.
+    // Readouts: the texts as drawn, so a level that moves within a digit changes nothing. One rectangle
+    // per bar's column: across the whole row it would bring unchanged readouts of other bars into it.
     int cell = 0;
     const auto readout = [&] (juce::Rectangle<float> area, const MeterReadout& r)
     {
@@ -223,6 +249,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
         readout (channelReadoutCell (bar, layout.peakRow), channelPeakReadout (peakHoldDb[ch], kOffset));
         readout (channelReadoutCell (bar, layout.rmsRow), channelRmsReadout (displayRmsDb[ch], kOffset));
         readout (channelReadoutCell (bar, layout.dynRow), channelDynamicsReadout (peakHoldDb[ch], displayRmsDb[ch]));
+        flush();
     };
     if (numChannels == 2)
     {
@@ -231,19 +258,39 @@ bool MeterComponent::repaintChangedParts (bool everything)
         channelReadouts (1, r.right);
         readout (midSideReadoutCell (r.mid, layout.peakRow), midSidePeakReadout (midPeakDb, kOffset));
         readout (midSideReadoutCell (r.mid, layout.rmsRow), midSideRmsReadout (midRmsDb, kOffset));
+        flush();
         readout (midSideReadoutCell (r.side, layout.peakRow), midSidePeakReadout (sidePeakDb, kOffset));
         readout (midSideReadoutCell (r.side, layout.rmsRow), midSideRmsReadout (sideRmsDb, kOffset));
+        flush();
     }
     else
     {
         channelReadouts (0, monoBarRect (layout));
     }
 
-    flush();
-
-    if (loudnessGate.changed (loudnessState()) && layout.hasLoudness)
-        mark (regions.loudness.toFloat());
-    flush();
+    // Loudness panel: each row's bar when its lit part or colour changes, each value when its text does.
+    if (layout.hasLoudness)
+    {
+        const float target = targetLoudness (loudTargetChoice());
+        const float rowValues[3] { momentaryLufs, shortTermLufs, integratedLufs };
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto row = loudnessRowGeometry (loudnessRowRect (layout, i));
+            const auto fill = loudnessRowFill (row.bar, rowValues[i], target, coloured);
+            const auto fillState = DrawnState().add (exactBits (fill.lit.getRight())).add (fill.lit.isEmpty())
+                                       .add ((std::uint64_t) fill.colour.getARGB());
+            if (loudnessRowGates[i].changed (fillState))
+                mark (row.bar.expanded (1.0f, 3.0f)); // with the target marker standing out of it
+            readout (row.value, loudnessRowReadout (rowValues[i], target));
+            flush();
+        }
+        const auto panel = loudnessPanelReadouts (truePeakDb, loudnessRange, integratedLufs, shortTermLufs,
+                                                  maxMomentaryLufs, maxShortTermLufs);
+        for (int row = 0; row < 3; ++row)
+            for (int side = 0; side < 2; ++side)
+                readout (loudnessReadoutValue (loudnessReadoutCell (layout, row, side == 1)), panel.cells[row][side]);
+        flush();
+    }
 
     // Each needle runs from the pivot (under its 5-px cap) to its tip, 1.8 px thick.
     const auto dial = vuDial (layout);
@@ -268,17 +315,6 @@ DrawnState MeterComponent::wholeState() const
     s.add (vuReference, levelStep).add (kOffset, levelStep).add (loudTargetChoice());
     for (int i = 0; i < numChannels; ++i)
         s.add ((std::uint64_t) channelNames[i].hashCode64());
-    return s;
-}
-
-DrawnState MeterComponent::loudnessState() const
-{
-    DrawnState s;
-    s.add (loudnessRange, levelStep);
-    // Loudness sinks on and on after the music stops (the filters' state decays), but everything at or
-    // below the floor reads "--".
-    for (float v : { momentaryLufs, shortTermLufs, integratedLufs, maxMomentaryLufs, maxShortTermLufs, truePeakDb })
-        s.add (std::max (v, loudnessFloorDb), levelStep);
     return s;
 }
 

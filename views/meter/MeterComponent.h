@@ -24,6 +24,10 @@ public:
     bool update();
 
     void paint (juce::Graphics& g) override;
+
+    // The parts asked to be repainted since the last paint, so the painter can lay the card under exactly
+    // those; null when the whole view was asked for (or the parts overflowed).
+    const juce::Rectangle<int>* pendingParts (int& count) const noexcept;
     void resized() override;
 
     // "loudTarget" choice index, as the painter reads it.
@@ -85,9 +89,9 @@ private:
     // Repainting by parts: what the whole picture depends on (size, colours, parameters, channel
     // names) repaints everything; otherwise each bar repaints the rows its top and marker moved
     // across, each readout its cell when its text or ink changed, the loudness panel its rows, each
-    // needle the boxes of its old and new positions.
+    // needle the boxes of its old and new positions; a loudness row its bar when the lit part or its
+    // colour changed.
     DrawnState wholeState() const;
-    DrawnState loudnessState() const;
     // Repaints (unless everything is repainted anyway) the parts that changed since they were last
     // drawn, and remembers them as drawn. Returns whether any changed.
     bool repaintChangedParts (bool everything);
@@ -98,11 +102,15 @@ private:
         float top = -1.0f, marker = -1.0f;
         bool warn = false;
     };
-    static constexpr int maxBars = 5, maxReadouts = 10;
+    static constexpr int maxBars = 5, maxReadouts = 19; // 10 under the bars, 9 in the loudness panel
     MeterLayout layout;
     MeterRegions regions;
-    RepaintGate wholeGate, loudnessGate, readoutGates[maxReadouts];
+    RepaintGate wholeGate, loudnessRowGates[3], readoutGates[maxReadouts];
     DrawnBar drawnBars[maxBars];
+    static constexpr int maxPendingParts = 32;
+    juce::Rectangle<int> parts[maxPendingParts];
+    int numParts = 0;
+    bool wholePending = true;
     bool drawnLamps[2] {};
     juce::Point<float> drawnTips[2];
 

@@ -260,6 +260,37 @@ LoudnessRowGeometry loudnessRowGeometry (juce::Rectangle<float> r) noexcept
              { r.getRight() - valueW, r.getY(), valueW, r.getHeight() } };
 }
 
+juce::Rectangle<float> loudnessReadoutCell (const MeterLayout& m, int row, bool right) noexcept
+{
+    constexpr float readoutRowH = 22.0f, separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
+    const auto& p = m.loudnessPanel;
+    const float top = loudnessRowRect (m, 2).getBottom() + separatorGapAbove + separatorGapBelow + readoutRowH * (float) row;
+    const float h = juce::jlimit (0.0f, readoutRowH, p.getBottom() - top);
+    const float half = p.getWidth() / 2.0f;
+    return right ? juce::Rectangle<float> (p.getX() + half, top, p.getWidth() - half, h)
+                 : juce::Rectangle<float> (p.getX(), top, half, h);
+}
+
+namespace
+{
+juce::Rectangle<float> readoutInner (juce::Rectangle<float> c) noexcept
+{
+    return { c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight() };
+}
+} // namespace
+
+juce::Rectangle<float> loudnessReadoutLabel (juce::Rectangle<float> cell) noexcept
+{
+    const auto inner = readoutInner (cell);
+    return inner.withWidth (std::min (inner.getWidth(), 32.0f));
+}
+
+juce::Rectangle<float> loudnessReadoutValue (juce::Rectangle<float> cell) noexcept
+{
+    const auto inner = readoutInner (cell);
+    return inner.withTrimmedLeft (std::min (inner.getWidth(), 32.0f));
+}
+
 float loudnessTargetX (juce::Rectangle<float> bar, float t) noexcept
 {
     return bar.getX() + bar.getWidth() * juce::jlimit (0.0f, 1.0f, (t + 36.0f) / 36.0f);

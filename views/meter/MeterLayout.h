@@ -106,6 +106,12 @@ struct LoudnessRowGeometry
 };
 juce::Rectangle<float> loudnessRowRect (const MeterLayout& layout, int index) noexcept;
 LoudnessRowGeometry loudnessRowGeometry (juce::Rectangle<float> row) noexcept;
+// The loudness panel's readout rows under the separator (TP/LRA, PLR/PSR, Mx/Sx): the half cell of
+// row 0..2, left or right, and the part of it right of the label where the value stands.
+juce::Rectangle<float> loudnessReadoutCell (const MeterLayout& layout, int row, bool right) noexcept;
+juce::Rectangle<float> loudnessReadoutValue (juce::Rectangle<float> cell) noexcept;
+// The label's part of a readout cell.
+juce::Rectangle<float> loudnessReadoutLabel (juce::Rectangle<float> cell) noexcept;
 // x of a target (LUFS) on a row bar of -36..0 LUFS, and the 2-px marker drawn there.
 float loudnessTargetX (juce::Rectangle<float> bar, float targetLufs) noexcept;
 juce::Rectangle<float> loudnessTargetMarker (juce::Rectangle<float> bar, float tx) noexcept;

@@ -13,8 +13,7 @@
 
 namespace
 {
-constexpr float readoutRowH = 22.0f;
-constexpr float separatorGapAbove = 4.0f, separatorGapBelow = 3.0f;
+constexpr float separatorGapAbove = 4.0f;
 constexpr float targetBoxReserve = 112.0f;
 
 // A 1-px line in the pixel row nearest to y.
@@ -63,7 +62,9 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
     if (! (key == cachedKey))
         renderStaticLayer (m, key);
 
-    blitStaticLayer (g, scale);
+    int numParts = 0;
+    const auto* parts = m.pendingParts (numParts);
+    blitStaticLayer (g, scale, parts, numParts);
     textCache.beginPaint (scale);
 
     // A repaint of some parts of the meter draws only those (see meterRegions).
@@ -117,7 +118,9 @@ void MeterPainter::paint (juce::Graphics& g, const MeterComponent& m)
         drawVuNeedles (g, m);
 }
 
-void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
+// The card goes under the repainted parts one by one, each blit exactly its rectangle (which lies
+// within the clip, so the renderer has nothing to cut away); bands cover whatever else the clip holds.
+void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale, const juce::Rectangle<int>* parts, int numParts) const
 {
     if (! staticLayer.isValid())
         return;
@@ -131,7 +134,19 @@ void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (bodyRegion);
-        bodyBands.draw (g, 0, 0);
+        if (parts != nullptr)
+        {
+            for (int i = 0; i < numParts; ++i)
+            {
+                const auto r = parts[i].getIntersection (opaqueBody.getBounds());
+                if (! r.isEmpty() && g.clipRegionIntersects (r))
+                    g.drawImageAt (opaqueBody.getClippedImage (r), r.getX(), r.getY());
+            }
+            for (int i = 0; i < numParts; ++i)
+                g.excludeClipRegion (parts[i]);
+        }
+        if (! g.isClipEmpty())
+            bodyBands.draw (g, 0, 0);
     }
     for (const auto& c : corners)
         drawWithin (g, c, [&] { g.drawImageAt (staticLayer, 0, 0); });
@@ -325,12 +340,7 @@ juce::Rectangle<float> MeterPainter::loudnessRow (int i) const noexcept
 
 juce::Rectangle<float> MeterPainter::readoutCell (int row, bool right) const noexcept
 {
-    const auto& p = layout.loudnessPanel;
-    const float top = loudnessRow (2).getBottom() + separatorGapAbove + separatorGapBelow + readoutRowH * (float) row;
-    const float h = juce::jlimit (0.0f, readoutRowH, p.getBottom() - top);
-    const float half = p.getWidth() / 2.0f;
-    return right ? juce::Rectangle<float> (p.getX() + half, top, p.getWidth() - half, h)
-                 : juce::Rectangle<float> (p.getX(), top, half, h);
+    return loudnessReadoutCell (layout, row, right);
 }
 
 void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
@@ -371,9 +381,7 @@ void MeterPainter::drawLoudnessFrame (juce::Graphics& g) const
     for (int row = 0; row < 3; ++row)
         for (int side = 0; side < 2; ++side)
         {
-            const auto c = readoutCell (row, side == 1);
-            const juce::Rectangle<float> inner (c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight());
-            text (g, labels[row][side], inner.withWidth (std::min (inner.getWidth(), 32.0f)), juce::Justification::centredLeft);
+            text (g, labels[row][side], loudnessReadoutLabel (readoutCell (row, side == 1)), juce::Justification::centredLeft);
         }
 }
 
@@ -472,20 +480,26 @@ void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& 
     drawLoudnessRow (g, m.shortTermLufs, loudnessRow (1), t, false, m.coloured);
     drawLoudnessRow (g, m.integratedLufs, loudnessRow (2), t, true, m.coloured);
 
-    const MeterReadout cells[3][2] = {
-        { truePeakReadout (m.truePeakDb), loudnessRangeReadout (m.loudnessRange, m.integratedLufs) },
-        { plrReadout (m.truePeakDb, m.integratedLufs), psrReadout (m.truePeakDb, m.shortTermLufs) },
-        { maxLoudnessReadout (m.maxMomentaryLufs), maxLoudnessReadout (m.maxShortTermLufs) },
-    };
+    const auto panel = loudnessPanelReadouts (m.truePeakDb, m.loudnessRange, m.integratedLufs, m.shortTermLufs,
+                                              m.maxMomentaryLufs, m.maxShortTermLufs);
 
     for (int row = 0; row < 3; ++row)
         for (int side = 0; side < 2; ++side)
         {
-            const auto c = readoutCell (row, side == 1);
-            const juce::Rectangle<float> inner (c.getX() + 3.0f, c.getY(), std::max (c.getWidth() - 6.0f, 0.0f), c.getHeight());
-            const float labelW = std::min (inner.getWidth(), 32.0f);
-            readout (g, mono13, cells[row][side], inner.withTrimmedLeft (labelW), juce::Justification::centredRight);
+            readout (g, mono13, panel.cells[row][side], loudnessReadoutValue (readoutCell (row, side == 1)),
+                     juce::Justification::centredRight);
         }
+}
+
+LoudnessRowFill loudnessRowFill (juce::Rectangle<float> bar, float v, float t, bool coloured)
+{
+    const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
+    if (! (v > -100.0f && frac > 0.0f))
+        return {};
+    const auto lit = bar.withWidth (std::max (bar.getWidth() * frac, 0.0f));
+    if (isOverTarget (v, t))
+        return { lit, CurrentTheme::warning };
+    return { lit, coloured ? classicRampColour (frac, 1.0f) : CurrentTheme::flat.withAlpha ((juce::uint8) 255) };
 }
 
 void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<float> r, float t, bool showTarget,
@@ -493,22 +507,16 @@ void MeterPainter::drawLoudnessRow (juce::Graphics& g, float v, juce::Rectangle<
 {
     const auto row = loudnessRowGeometry (r);
     const auto& bar = row.bar;
-    const float frac = juce::jlimit (0.0f, 1.0f, (v + 36.0f) / 36.0f);
-    const bool over = isOverTarget (v, t);
 
     const float tx = loudnessTargetX (bar, t);
     // The marker stands 2 px out of the bar.
     drawWithin (g, bar.expanded (1.0f, 3.0f).getSmallestIntegerContainer(), [&]
     {
-        if (v > -100.0f && frac > 0.0f)
+        const auto fill = loudnessRowFill (bar, v, t, coloured);
+        if (! fill.lit.isEmpty())
         {
-            if (over)
-                g.setColour (CurrentTheme::warning);
-            else if (coloured)
-                g.setColour (classicRampColour (frac, 1.0f));
-            else
-                g.setColour (CurrentTheme::flat.withAlpha ((juce::uint8) 255));
-            g.fillRoundedRectangle (bar.withWidth (std::max (bar.getWidth() * frac, 0.0f)), 2.0f);
+            g.setColour (fill.colour);
+            g.fillRoundedRectangle (fill.lit, 2.0f);
         }
         if (t < 0.0f)
         {

@@ -10,6 +10,15 @@
 
 class MeterComponent;
 
+// The lit part of a loudness row's bar at v LUFS (empty when nothing is lit) and its colour, against
+// target t (no target when t >= 0); coloured is false while the meter's colours are static.
+struct LoudnessRowFill
+{
+    juce::Rectangle<float> lit;
+    juce::Colour colour;
+};
+LoudnessRowFill loudnessRowFill (juce::Rectangle<float> bar, float v, float t, bool coloured);
+
 // Draws a MeterComponent's display state. What does not change from frame to frame (card, badge,
 // scale, titles, bar and row tracks, labels, dial face) is rendered once into an image per size,
 // colours, K scale, focus band and bar layout, and blitted; each frame then draws the levels,
@@ -42,7 +51,7 @@ private:
     static StaticKey keyFor (const MeterComponent& meter, float scale);
     void renderStaticLayer (const MeterComponent& meter, const StaticKey& key);
     void splitOpaqueBody (float scale);
-    void blitStaticLayer (juce::Graphics& g, float scale) const;
+    void blitStaticLayer (juce::Graphics& g, float scale, const juce::Rectangle<int>* parts, int numParts) const;
 
     // Static layer.
     void drawFocusBadge (juce::Graphics& g, int focusBand, float width, float height) const;

@@ -151,3 +151,11 @@ MeterReadout loudnessRowReadout (float lufs, float targetLufs)
     const auto text = lufs <= loudnessFloorDb ? MeterText ("--") : oneDecimal (lufs);
     return { text, isOverTarget (lufs, targetLufs) ? MeterInk::Warning : MeterInk::Text };
 }
+
+LoudnessPanelReadouts loudnessPanelReadouts (float tp, float lra, float integrated, float shortTerm, float maxMomentary,
+                                             float maxShortTerm)
+{
+    return { { { truePeakReadout (tp), loudnessRangeReadout (lra, integrated) },
+               { plrReadout (tp, integrated), psrReadout (tp, shortTerm) },
+               { maxLoudnessReadout (maxMomentary), maxLoudnessReadout (maxShortTerm) } } };
+}

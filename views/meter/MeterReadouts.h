@@ -67,3 +67,11 @@ MeterReadout plrReadout (float truePeakDb, float integratedLufs);
 MeterReadout psrReadout (float truePeakDb, float shortTermLufs);
 MeterReadout maxLoudnessReadout (float maxLufs);                  // "Mx" / "Sx"
 MeterReadout loudnessRowReadout (float lufs, float targetLufs);   // warning when over target
+
+// The panel's readouts under the separator by row (TP/LRA, PLR/PSR, Mx/Sx) and side.
+struct LoudnessPanelReadouts
+{
+    MeterReadout cells[3][2];
+};
+LoudnessPanelReadouts loudnessPanelReadouts (float truePeakDb, float loudnessRangeLu, float integratedLufs,
+                                             float shortTermLufs, float maxMomentaryLufs, float maxShortTermLufs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/meter/MeterReadouts.h"
@@ -8,9 +10,10 @@
 // fonts run wider than the ones the layout was drawn for, and a readout must stay readable whole.
 void drawMeterText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> cell, juce::Justification j);
 
-// The meter's per-frame texts, each kept as a small image of its cell and redrawn only when its text,
-// colour, font or cell changes. The software renderer allocates for every glyph it draws; a blit
-// allocates nothing, and most readouts hold their value for many frames. Message thread only.
+// The meter's per-frame texts, each kept as a small image of its cell. A slot (one readout) remembers
+// the last few texts it showed, so a value moving back and forth between a few readings (as levels do)
+// is drawn from an image instead of rendered again; a change of colour, font or cell renders anew.
+// The software renderer allocates for every glyph it draws; a blit allocates nothing. Message thread only.
 class MeterTextCache
 {
 public:
@@ -25,20 +28,34 @@ public:
     void draw (juce::Graphics& g, const juce::Font& font, const MeterText& text, juce::Colour colour,
                juce::Rectangle<float> cell, juce::Justification j);
 
+    // Texts rendered (not blitted from a remembered image) since the cache was made.
+    long long renders() const noexcept { return renderCount; }
+
 private:
-    struct Slot
+    static constexpr int textsPerSlot = 16;
+
+    struct Text
     {
         juce::Image image;
         MeterText text;
+        std::uint64_t lastUse = 0;
+        bool valid = false;
+    };
+
+    struct Slot
+    {
         juce::Font font;
         juce::uint32 argb = 0;
-        juce::Rectangle<int> box;
+        juce::Rectangle<float> cell;
         int justification = 0;
-        bool valid = false;
+        bool configured = false;
+        Text texts[textsPerSlot];
     };
 
     static constexpr int numSlots = 24;
     Slot slots[numSlots];
     int next = 0;
     bool direct = false;
+    std::uint64_t useClock = 0;
+    long long renderCount = 0;
 };

@@ -90,3 +90,44 @@ TEST (MeterTextCache, ScaledContextsDrawDirectly)
             lit += img.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
     EXPECT_GT (lit, 40) << "full-resolution text";
 }
+
+// A readout moving back and forth between a few readings renders each reading once; what it blits is
+// still the reading asked for, and a new colour renders anew.
+TEST (MeterTextCache, RemembersRecentTextsOfASlot)
+{
+    MeterTextCache cache;
+    const juce::Rectangle<float> cell (10.0f, 8.0f, 54.0f, 22.0f);
+    const auto j = juce::Justification::centred;
+    const auto paint = [&] (const char* text, juce::Colour colour)
+    {
+        auto img = blank();
+        juce::Graphics g (img);
+        cache.beginPaint (1.0f);
+        cache.draw (g, mono, MeterText (text), colour, cell, j);
+        return img;
+    };
+    const char* readings[] = { "-12.3", "-12.4", "-12.5", "-12.4", "-12.3", "-12.5", "-12.3" };
+    for (const char* r : readings)
+    {
+        SCOPED_TRACE (r);
+        EXPECT_LE (largestDifference (paint (r, juce::Colours::white), direct (r, juce::Colours::white, cell, j)), 1);
+    }
+    EXPECT_EQ (cache.renders(), 3);
+
+    const auto red = juce::Colour (0xffe4595b);
+    EXPECT_LE (largestDifference (paint ("-12.3", red), direct ("-12.3", red, cell, j)), 1);
+    EXPECT_EQ (cache.renders(), 4);
+
+    // More readings than a slot remembers: the oldest go, and what is drawn stays right.
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto text = MeterText::oneDecimal (-20.0f + 0.1f * (float) i);
+        auto img = paint (text.chars, red);
+        ASSERT_LE (largestDifference (img, direct (text.chars, red, cell, j)), 1) << text;
+    }
+    const long long before = cache.renders();
+    paint ("-16.1", red); // among the newest
+    EXPECT_EQ (cache.renders(), before);
+    paint ("-20.0", red); // long gone
+    EXPECT_EQ (cache.renders(), before + 1);
+}
