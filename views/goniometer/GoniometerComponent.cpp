@@ -42,6 +42,8 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
     : processor (p),
       leftSamples ((size_t) windowSize, 0.0f),
       rightSamples ((size_t) windowSize, 0.0f),
+      lastLeft ((size_t) windowSize, 0.0f),
+      lastRight ((size_t) windowSize, 0.0f),
       params { p.apvts.getRawParameterValue (ParamIds::gonioGain),
                p.apvts.getRawParameterValue (ParamIds::gonioMode),
                p.apvts.getRawParameterValue (ParamIds::gonioGuides),
@@ -128,13 +130,24 @@ DrawnState GoniometerComponent::plotState()
     if (mode == (int) GonioMode::PolarLevel)
         return s.add (polarHistogram, PolarHistogram::numBins, 1.0e-4f);
 
-    // A dot lands at most a few hundred pixels per unit of level from the centre.
-    DrawnState samples;
-    samples.add (leftSamples.data(), windowSize, 1.0e-5f).add (rightSamples.data(), windowSize, 1.0e-5f);
-    stillUpdates = samples.value() == lastSamplesState ? stillUpdates + 1 : 0;
-    lastSamplesState = samples.value();
+    // Any change of the samples can move a dot; the same samples again (silence, a frozen source) only
+    // fade the trail, for as many paints as it takes.
+    const auto bytes = sizeof (float) * (size_t) windowSize;
+    const bool still = std::memcmp (leftSamples.data(), lastLeft.data(), bytes) == 0
+                    && std::memcmp (rightSamples.data(), lastRight.data(), bytes) == 0;
+    if (still)
+    {
+        ++stillUpdates;
+    }
+    else
+    {
+        stillUpdates = 0;
+        ++sampleChanges;
+        std::memcpy (lastLeft.data(), leftSamples.data(), bytes);
+        std::memcpy (lastRight.data(), rightSamples.data(), bytes);
+    }
     const int settle = std::min (GoniometerTrailRegion::paintsToVanish (trailFadeFactor (persistence)), 255) + 1;
-    return s.add (samples.value()).add (std::min (stillUpdates, settle));
+    return s.add ((std::uint64_t) sampleChanges).add (std::min (stillUpdates, settle));
 }
 
 juce::Rectangle<int> GoniometerComponent::plotRegion() const noexcept
@@ -287,17 +300,20 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
     trailRegion.beginPaint (GoniometerTrailRegion::paintsToVanish (fade));
     const auto faded = trailRegion.area (content);
     if (! faded.isEmpty())
-        trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
+        fadeTrail (faded, fade);
 
     dotStamp.prepare (dotSize);
     const float reach = std::max (dotSize, 1.0f);
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
         for (const auto& d : dots)
-        {
             dotStamp.stamp (bits, d.x, d.y, d.colour);
-            trailRegion.addDot (d.x, d.y, reach);
-        }
+    }
+    // The box of the dots' extremes is the union of every dot's own.
+    if (dotsLow.x <= dotsHigh.x)
+    {
+        trailRegion.addDot (dotsLow.x, dotsLow.y, reach);
+        trailRegion.addDot (dotsHigh.x, dotsHigh.y, reach);
     }
 
     const auto visible = trailRegion.area (content);
@@ -305,10 +321,27 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
         g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
 }
 
+void GoniometerComponent::fadeTrail (juce::Rectangle<int> area, float fade)
+{
+    // The framework's alpha multiply, pixel for pixel, skipping the many that are already transparent.
+    const int multiplier = (int) (fade * 255.0f);
+    const juce::Image::BitmapData bits (trailImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < bits.height; ++y)
+    {
+        auto* p = reinterpret_cast<juce::PixelARGB*> (bits.getLinePointer (y));
+        for (int x = 0; x < bits.width; ++x)
+            if (p[x].getNativeARGB() != 0)
+                p[x].multiplyAlpha (multiplier);
+    }
+}
+
 void GoniometerComponent::prepareDots()
 {
     dots.clear();
     dotsBox = {};
+    dotsLow = { 1.0f, 1.0f };
+    dotsHigh = { 0.0f, 0.0f };
     if (mode == (int) GonioMode::PolarLevel)
         return;
 
@@ -318,6 +351,12 @@ void GoniometerComponent::prepareDots()
     const float* right = rightSamples.data();
     const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
 
+    if (rampStyle != CurrentTheme::style)
+    {
+        for (int i = 0; i < rampSteps; ++i)
+            ramp[(size_t) i] = classicRampColour ((float) i / (float) (rampSteps - 1), 0.85f).getPixelARGB();
+        rampStyle = CurrentTheme::style;
+    }
     const auto warningDot = CurrentTheme::warning.getPixelARGB();
     const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
     const bool polar = mode == (int) GonioMode::PolarSample;
@@ -350,12 +389,16 @@ void GoniometerComponent::prepareDots()
             if (clippedPass)
                 colour = warningDot;
             else if (coloured)
-                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+            {
+                const float level = dotLevel (mag, norm); // not a number on bad samples
+                colour = ramp[level > 0.0f ? (size_t) (level * (float) (rampSteps - 1) + 0.5f) : 0];
+            }
             else
                 colour = flatDot;
 
             dots.push_back ({ p.x, p.y, colour });
-            if (std::isfinite (p.x) && std::isfinite (p.y))
+            // Stamps (and the trail's record of them) leave out dots that are not finite or absurdly far.
+            if (std::isfinite (p.x) && std::isfinite (p.y) && std::abs (p.x) <= 1.0e6f && std::abs (p.y) <= 1.0e6f)
             {
                 x0 = std::min (x0, p.x);
                 y0 = std::min (y0, p.y);
@@ -365,6 +408,11 @@ void GoniometerComponent::prepareDots()
         }
     }
     // As far as a stamp (and the trail's record of it) reaches around its centre.
+    if (x0 <= x1)
+    {
+        dotsLow = { x0, y0 };
+        dotsHigh = { x1, y1 };
+    }
     if (x0 <= x1)
         dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (std::max (x0, -1.0e6f) - reach) - 1,
                                                            (int) std::floor (std::max (y0, -1.0e6f) - reach) - 1,
@@ -437,6 +485,11 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
     g.setFont (viewMonoFont (12.5f));
-    g.drawText (correlationText (bar.v), juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
+    if (printedCorrelation (bar.v) != barTextValue)
+    {
+        barTextValue = printedCorrelation (bar.v);
+        barText = correlationText (bar.v);
+    }
+    g.drawText (barText, juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
                 juce::Justification::centredRight);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,12 +46,15 @@ private:
     void updatePolarHistogram();
     void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
     void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
+    // Multiplies the trail's pixels in area by fade, as the framework's Image::multiplyAllAlphas does.
+    void fadeTrail (juce::Rectangle<int> area, float fade);
     void drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area);
     void drawCorrelationScale (juce::Graphics& g, juce::Rectangle<float> area); // track and "-1", "+1"
     void drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area);   // fill, tick, marker, value
 
     OrvantAudioProcessor& processor;
     std::vector<float> leftSamples, rightSamples;
+    std::vector<float> lastLeft, lastRight; // the samples the dots were last worked out from
     float gain = 1.0f;
     float correlation = 0.0f;
     juce::Image trailImage;
@@ -64,6 +68,10 @@ private:
     bool coloured = true;
     float persistence = 0.55f;
     float dotSize = 1.5f;
+
+    // The correlation as printed, made again only when the printed value changes.
+    float barTextValue = 2.0f;
+    juce::String barText;
 
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
@@ -87,10 +95,15 @@ private:
     };
     std::vector<Dot> dots;
     juce::Rectangle<int> dotsBox;
+    juce::Point<float> dotsLow, dotsHigh; // the stamped dots' least and greatest x and y; none when low.x > high.x
+    // The dots' colour ramp at the theme's style, in steps of level finer than the colours' own.
+    static constexpr int rampSteps = 16384;
+    std::array<juce::PixelARGB, rampSteps> ramp;
+    int rampStyle = -1;
     std::uint64_t dotsState = 0; // the settings the dots were worked out under
     juce::Rectangle<int> barRegion() const noexcept;
     RepaintGate wholeGate, plotGate, barGate;
-    std::uint64_t lastSamplesState = 0;
+    std::uint32_t sampleChanges = 0;
     int stillUpdates = 0;
 
     struct CardKey
