@@ -194,7 +194,6 @@ void GoniometerComponent::paint (juce::Graphics& g)
     const float width = (float) getWidth(), height = (float) getHeight();
     const auto layout = goniometerLayout (width, height);
     const auto plot = toRect (layout.plot);
-    paintCard (g, plot, toRect (layout.bar)); // the panel, the guides when shown, the correlation scale
 
     const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
     if (iw != trailWidth || ih != trailHeight)
@@ -213,37 +212,36 @@ void GoniometerComponent::paint (juce::Graphics& g)
         lastMode = mode;
     }
 
+    // The panel, the guides when shown, the correlation scale.
+    const bool cached = refreshCard (plot, toRect (layout.bar));
+
     // The trail fades once per paint that shows it: a paint of the correlation bar alone leaves it be.
+    const bool plotShown = g.clipRegionIntersects (plotRegion());
+    juce::Rectangle<int> visible;
+    if (plotShown && mode != (int) GonioMode::PolarLevel)
+        visible = fadeAndStampTrail();
+    const juce::Point<int> origin ((int) plot.getX(), (int) plot.getY());
+    if (cached && plotShown)
+        composeTrail (visible, origin);
+
+    paintCard (g, cached, plot, toRect (layout.bar));
+
     drawWithin (g, plotRegion(), [&]
     {
         if (mode == (int) GonioMode::PolarLevel)
             drawPolarLevel (g, plot);
-        else
-            drawTrail (g, plot);
+        else if (! cached && ! visible.isEmpty())
+            g.drawImageAt (trailImage.getClippedImage (visible), origin.x + visible.getX(), origin.y + visible.getY());
     });
 
     drawWithin (g, barRegion(), [&] { drawCorrelationBar (g, toRect (layout.bar)); });
 }
 
-void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+bool GoniometerComponent::refreshCard (juce::Rectangle<float> plot, juce::Rectangle<float> bar)
 {
     const int w = getWidth(), h = getHeight();
-    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) w, (float) h);
-    constexpr int corner = 8; // the card's corner size: rows below it span the full width, opaque
-
-    const auto drawCard = [&] (juce::Graphics& cg)
-    {
-        drawPanel (cg, bounds, "Goniometer");
-        if (showGuides)
-            drawGuides (cg, plot);
-        drawCorrelationScale (cg, bar);
-    };
-
-    if (w <= 0 || h <= 2 * corner)
-    {
-        drawCard (g);
-        return;
-    }
+    if (w <= 0 || h <= 2 * cardCorner)
+        return false;
 
     const CardKey key { w, h, CurrentTheme::background.getARGB(), CurrentTheme::line.getARGB(),
                         CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
@@ -252,17 +250,70 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
         cardCorners = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         {
             juce::Graphics cg (cardCorners);
-            drawCard (cg);
+            drawCard (cg, plot, bar);
         }
-        cardImage = cardCorners.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
-        cardBands.set (cardImage);
+        cardImage = cardCorners.getClippedImage ({ 0, cardCorner, w, h - 2 * cardCorner }).convertedToFormat (juce::Image::RGB);
+        composedCard = cardImage.createCopy();
+        composedArea = {};
+        cardBands.set (composedCard);
         cardKey = key;
     }
+    return true;
+}
 
-    // The rounded rows blend from the whole card; the opaque middle is a plain copy.
-    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, corner), juce::Rectangle<int> (0, h - corner, w, corner) })
+void GoniometerComponent::drawCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+{
+    drawPanel (g, { 0.0f, 0.0f, (float) getWidth(), (float) getHeight() }, "Goniometer");
+    if (showGuides)
+        drawGuides (g, plot);
+    drawCorrelationScale (g, bar);
+}
+
+void GoniometerComponent::paintCard (juce::Graphics& g, bool cached, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+{
+    if (! cached)
+    {
+        drawCard (g, plot, bar);
+        return;
+    }
+
+    // The rounded rows blend from the whole card; the opaque middle, trail included, is a plain copy.
+    const int w = getWidth(), h = getHeight();
+    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, cardCorner), juce::Rectangle<int> (0, h - cardCorner, w, cardCorner) })
         drawWithin (g, rows, [&] { g.drawImageAt (cardCorners, 0, 0); });
-    cardBands.draw (g, 0, corner);
+    cardBands.draw (g, 0, cardCorner);
+}
+
+void GoniometerComponent::composeTrail (juce::Rectangle<int> visible, juce::Point<int> origin)
+{
+    // The card's copy gets the trail where it shows now, and the card back where it showed before:
+    // the same pixels as blending the trail over the card in the window, in one RGB copy there.
+    const auto trailInCard = trailImage.getBounds().translated (origin.x, origin.y - cardCorner);
+    const auto now = visible.translated (origin.x, origin.y - cardCorner);
+    const auto area = now.getUnion (composedArea).getIntersection (trailInCard).getIntersection (composedCard.getBounds());
+    composedArea = now.getIntersection (trailInCard);
+    if (area.isEmpty())
+        return;
+
+    const juce::Image::BitmapData card (cardImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (composedCard, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                       juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData trail (trailImage, area.getX() - trailInCard.getX(), area.getY() - trailInCard.getY(),
+                                         area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* c = card.getLinePointer (y);
+        auto* o = out.getLinePointer (y);
+        const auto* t = reinterpret_cast<const juce::PixelARGB*> (trail.getLinePointer (y));
+        for (int x = 0; x < area.getWidth(); ++x, c += card.pixelStride, o += out.pixelStride)
+        {
+            auto& pixel = *reinterpret_cast<juce::PixelRGB*> (o);
+            pixel = *reinterpret_cast<const juce::PixelRGB*> (c);
+            if (t[x].getNativeARGB() != 0)
+                pixel.blend (t[x]);
+        }
+    }
 }
 
 juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept
@@ -291,10 +342,10 @@ void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> 
     g.drawText ("R", juce::Rectangle<float> (cx + d, cy - d - 12.0f, 12.0f, 12.0f), juce::Justification::centred);
 }
 
-void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> area)
+juce::Rectangle<int> GoniometerComponent::fadeAndStampTrail()
 {
     // Nothing is ever plotted outside the content area, and only the recently stamped part of it can
-    // be visible: fading and blitting just that gives the same picture as doing the whole image.
+    // be visible: fading and showing just that gives the same picture as doing the whole image.
     const auto content = trailContentArea();
     const float fade = trailFadeFactor (persistence);
     trailRegion.beginPaint (GoniometerTrailRegion::paintsToVanish (fade));
@@ -315,10 +366,7 @@ void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> a
         trailRegion.addDot (dotsLow.x, dotsLow.y, reach);
         trailRegion.addDot (dotsHigh.x, dotsHigh.y, reach);
     }
-
-    const auto visible = trailRegion.area (content);
-    if (! g.isClipEmpty() && ! visible.isEmpty())
-        g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
+    return trailRegion.area (content);
 }
 
 void GoniometerComponent::fadeTrail (juce::Rectangle<int> area, float fade)

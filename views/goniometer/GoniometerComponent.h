@@ -38,14 +38,20 @@ public:
 
 private:
     // The card, the guides and the correlation bar's track and end labels change only with size,
-    // colours and the guides switch: their opaque middle rows are kept in an image and copied; the
-    // rounded top and bottom strips are drawn.
-    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    // colours and the guides switch: their opaque middle rows are kept in an image, with the trail
+    // composed into a copy of it, and copied; the rounded top and bottom strips are drawn. A card too
+    // small for that is drawn directly (refreshCard returns false).
+    bool refreshCard (juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    void drawCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    void paintCard (juce::Graphics& g, bool cached, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    // The trail over the card where it can show (trail coordinates; origin is the plot's top-left).
+    void composeTrail (juce::Rectangle<int> visible, juce::Point<int> origin);
     // Where dots can land in the trail image: the circle's square plus the largest dot.
     juce::Rectangle<int> trailContentArea() const noexcept;
     void updatePolarHistogram();
     void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
-    void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
+    // One paint's fade and this frame's dots; returns the part of the trail that can show.
+    juce::Rectangle<int> fadeAndStampTrail();
     // Multiplies the trail's pixels in area by fade, as the framework's Image::multiplyAllAlphas does.
     void fadeTrail (juce::Rectangle<int> area, float fade);
     void drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area);
@@ -118,9 +124,12 @@ private:
         }
     };
     CardKey cardKey;
-    juce::Image cardImage;   // rows 8 .. height - 8 of the card, opaque
-    juce::Image cardCorners; // the whole card, for its rounded top and bottom rows
-    ImageBands cardBands;    // cardImage
+    static constexpr int cardCorner = 8; // rows below it span the full width, opaque
+    juce::Image cardImage;    // rows 8 .. height - 8 of the card, opaque
+    juce::Image composedCard; // cardImage with the trail over it
+    juce::Rectangle<int> composedArea; // where composedCard holds trail pixels (its coordinates)
+    juce::Image cardCorners;  // the whole card, for its rounded top and bottom rows
+    ImageBands cardBands;     // composedCard
 
     struct Params
     {
