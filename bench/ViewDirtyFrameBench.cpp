@@ -62,10 +62,15 @@ Music measureMusic (int seconds)
 }
 
 template <typename View>
-void runDirtyFrames (benchmark::State& state, int width, int height)
+void runDirtyFrames (benchmark::State& state, int width, int height, float scopeMs = 0.0f)
 {
     OrvantAudioProcessor p;
     p.prepareToPlay (fs, frameSamples);
+    if (scopeMs > 0.0f)
+    {
+        auto* param = p.apvts.getParameter (ParamIds::scopeMs);
+        param->setValueNotifyingHost (param->convertTo0to1 (scopeMs));
+    }
     View view (p);
     juce::Component content;
     content.setBounds (0, 0, width, height);
@@ -118,6 +123,10 @@ void runDirtyFrames (benchmark::State& state, int width, int height)
 
 static void BM_ScopeDirtyFrame (benchmark::State& state) { runDirtyFrames<ScopeComponent> (state, 542, 253); }
 BENCHMARK (BM_ScopeDirtyFrame)->Unit (benchmark::kMicrosecond);
+
+// A 20-ms window: the triggered trace.
+static void BM_ScopeTriggeredDirtyFrame (benchmark::State& state) { runDirtyFrames<ScopeComponent> (state, 542, 253, 20.0f); }
+BENCHMARK (BM_ScopeTriggeredDirtyFrame)->Unit (benchmark::kMicrosecond);
 
 static void BM_GoniometerDirtyFrame (benchmark::State& state) { runDirtyFrames<GoniometerComponent> (state, 362, 253); }
 BENCHMARK (BM_GoniometerDirtyFrame)->Unit (benchmark::kMicrosecond);

@@ -131,6 +131,20 @@ void ScopeComponent::repaintPlot()
     const auto plot = juce::Rectangle<int> (plotLeft, plotTop, plotWidth (getWidth()), plotHeight (getHeight()))
                           .expanded (2)
                           .getIntersection (getLocalBounds());
+    if (! imageMode)
+    {
+        // The triggered trace: the rows the old and the new trace touch, across the plot.
+        const auto rowsBefore = shownTrace;
+        rememberShownImage();
+        if (rowsBefore.isEmpty() || shownTrace.isEmpty())
+        {
+            repaint (plot);
+            return;
+        }
+        const auto rows = rowsBefore.getUnionWith (shownTrace);
+        repaint (juce::Rectangle<int> (plotLeft, rows.getStart(), plotWidth (getWidth()), rows.getLength()).getIntersection (plot));
+        return;
+    }
     if (area.isEmpty() || area != before || (int) shownColumnRows.size() != imageWidth)
     {
         repaint (plot);
@@ -179,6 +193,9 @@ void ScopeComponent::repaintPlot()
 
 void ScopeComponent::rememberShownImage()
 {
+    shownTrace = imageMode ? juce::Range<int>()
+                           : ScopeTracePainter::rowsTouched (displaySamples.data(), std::min (windowSamples, (int) displaySamples.size()),
+                                                             getHeight());
     shownImage = imageBounds();
     shownColumnRows.resize ((size_t) std::max (imageWidth, 0));
     for (int x = 0; x < imageWidth && (int) columnRows.size() == imageWidth; ++x)

@@ -129,6 +129,7 @@ private:
     std::vector<juce::Range<int>> columnRows;
     juce::Rectangle<int> shownImage;
     std::vector<juce::Range<int>> shownColumnRows; // oldest column first, as drawn
+    juce::Range<int> shownTrace; // rows the triggered picture touched (component coordinates)
     void rememberShownImage();
 
     struct Params
