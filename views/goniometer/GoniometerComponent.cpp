@@ -371,16 +371,19 @@ juce::Rectangle<int> GoniometerComponent::fadeAndStampTrail()
 
 void GoniometerComponent::fadeTrail (juce::Rectangle<int> area, float fade)
 {
-    // The framework's alpha multiply, pixel for pixel, skipping the many that are already transparent.
-    const int multiplier = (int) (fade * 255.0f);
+    // The framework's alpha multiply of a premultiplied pixel (PixelARGB::multiplyAlpha), written so
+    // that the compiler can do a row's pixels side by side.
+    const auto m = (std::uint32_t) ((int) (fade * 255.0f) + 1);
     const juce::Image::BitmapData bits (trailImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                         juce::Image::BitmapData::readWrite);
     for (int y = 0; y < bits.height; ++y)
     {
-        auto* p = reinterpret_cast<juce::PixelARGB*> (bits.getLinePointer (y));
+        auto* p = reinterpret_cast<std::uint32_t*> (bits.getLinePointer (y));
         for (int x = 0; x < bits.width; ++x)
-            if (p[x].getNativeARGB() != 0)
-                p[x].multiplyAlpha (multiplier);
+        {
+            const std::uint32_t v = p[x];
+            p[x] = ((m * ((v >> 8) & 0x00ff00ffu)) & 0xff00ff00u) | (((m * (v & 0x00ff00ffu)) >> 8) & 0x00ff00ffu);
+        }
     }
 }
 
@@ -533,11 +536,19 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
     g.setFont (viewMonoFont (12.5f));
-    if (printedCorrelation (bar.v) != barTextValue)
+    const float printed = printedCorrelation (bar.v);
+    juce::String text;
+    if (std::abs (printed) <= 1.0f)
     {
-        barTextValue = printedCorrelation (bar.v);
-        barText = correlationText (bar.v);
+        auto& cached = barTexts[(size_t) (std::lround (printed * 100.0f) + 100)];
+        if (cached.isEmpty())
+            cached = correlationText (bar.v);
+        text = cached;
     }
-    g.drawText (barText, juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
+    else
+    {
+        text = correlationText (bar.v);
+    }
+    g.drawText (text, juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
                 juce::Justification::centredRight);
 }

@@ -75,9 +75,8 @@ private:
     float persistence = 0.55f;
     float dotSize = 1.5f;
 
-    // The correlation as printed, made again only when the printed value changes.
-    float barTextValue = 2.0f;
-    juce::String barText;
+    // The correlation's texts, "-1.00" to "+1.00", each made the first time it is shown.
+    std::array<juce::String, 201> barTexts;
 
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
