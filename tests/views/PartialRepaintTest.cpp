@@ -76,15 +76,21 @@ struct PartialCase
     std::function<std::unique_ptr<juce::Component> (OrvantAudioProcessor&)> make;
     std::function<void (juce::Component&)> update;
     std::function<void (OrvantAudioProcessor&)> setUp;
+    // Called before every frame's update (settings changed while the music plays).
+    std::function<void (OrvantAudioProcessor&, int frame)> perFrame = {};
+    // Updates per paint of the partly repainted window: its requests pile up in between.
+    int updatesPerPaint = 1;
 };
 
 std::ostream& operator<< (std::ostream& os, const PartialCase& c) { return os << c.name; }
 
 template <typename View>
-PartialCase viewCase (const char* name, int w, int h, std::function<void (OrvantAudioProcessor&)> setUp = {})
+PartialCase viewCase (const char* name, int w, int h, std::function<void (OrvantAudioProcessor&)> setUp = {},
+                      std::function<void (OrvantAudioProcessor&, int)> perFrame = {}, int updatesPerPaint = 1)
 {
     return { name, w, h, [] (OrvantAudioProcessor& p) { return std::make_unique<View> (p); },
-             [] (juce::Component& c) { static_cast<View&> (c).update(); }, std::move (setUp) };
+             [] (juce::Component& c) { static_cast<View&> (c).update(); }, std::move (setUp), std::move (perFrame),
+             updatesPerPaint };
 }
 
 class PartialRepaint : public ::testing::TestWithParam<PartialCase>
@@ -141,9 +147,13 @@ TEST_P (PartialRepaint, RepaintingTheRequestedPartsGivesTheWholePicture)
             block.setSample (1, i, 0.7f * t + hiss * noise (rng));
         }
         processor.processBlock (block, midi);
+        if (c.perFrame)
+            c.perFrame (processor, frame);
 
         c.update (*partial.view);
         c.update (*whole.view);
+        if (frame % c.updatesPerPaint != 0)
+            continue;
         if (frame == 0)
             partial.paintAll();
         else if (partial.paintRequested() < c.width * c.height)
@@ -155,7 +165,7 @@ TEST_P (PartialRepaint, RepaintingTheRequestedPartsGivesTheWholePicture)
             << "frame " << frame << ", first at " << first.toString();
     }
     // The parts are in use: most frames repaint less than the whole view.
-    EXPECT_GT (partlyRepainted, 100);
+    EXPECT_GT (partlyRepainted, 100 / c.updatesPerPaint);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -178,5 +188,22 @@ INSTANTIATE_TEST_SUITE_P (
                        viewCase<ScopeComponent> ("ScopeTriggered", 542, 253,
                                                  [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::scopeMs, 20.0f); }),
                        viewCase<ScopeComponent> ("ScopePeakHistory", 542, 253,
-                                                 [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::scopePeakHist, 1.0f); })),
+                                                 [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::scopePeakHist, 1.0f); }),
+                       // Bars from their minimum to their maximum: the rows reached are not centred.
+                       viewCase<ScopeComponent> ("ScopeScrollingUnmirrored", 542, 253,
+                                                 [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::scopeMirror, 0.0f); }),
+                       // A new window clears the image; a short free-running one redraws most columns a frame.
+                       viewCase<ScopeComponent> ("ScopeWindowChanges", 542, 253, {},
+                                                 [] (OrvantAudioProcessor& p, int frame)
+                                                 {
+                                                     if (frame == 40 || frame == 90)
+                                                         setPlain (p, ParamIds::scopeMs, frame == 40 ? 800.0f : 3000.0f);
+                                                     if (frame == 120)
+                                                     {
+                                                         setPlain (p, ParamIds::scopeFree, 1.0f);
+                                                         setPlain (p, ParamIds::scopeMs, 20.0f);
+                                                     }
+                                                 }),
+                       // Two frames' requests painted at once.
+                       viewCase<ScopeComponent> ("ScopeTwoUpdatesAPaint", 542, 253, {}, {}, 2)),
     [] (const ::testing::TestParamInfo<PartialCase>& info) { return std::string (info.param.name); });

@@ -42,6 +42,8 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
     : processor (p),
       leftSamples ((size_t) windowSize, 0.0f),
       rightSamples ((size_t) windowSize, 0.0f),
+      lastLeft ((size_t) windowSize, 0.0f),
+      lastRight ((size_t) windowSize, 0.0f),
       params { p.apvts.getRawParameterValue (ParamIds::gonioGain),
                p.apvts.getRawParameterValue (ParamIds::gonioMode),
                p.apvts.getRawParameterValue (ParamIds::gonioGuides),
@@ -128,13 +130,24 @@ DrawnState GoniometerComponent::plotState()
     if (mode == (int) GonioMode::PolarLevel)
         return s.add (polarHistogram, PolarHistogram::numBins, 1.0e-4f);
 
-    // A dot lands at most a few hundred pixels per unit of level from the centre.
-    DrawnState samples;
-    samples.add (leftSamples.data(), windowSize, 1.0e-5f).add (rightSamples.data(), windowSize, 1.0e-5f);
-    stillUpdates = samples.value() == lastSamplesState ? stillUpdates + 1 : 0;
-    lastSamplesState = samples.value();
+    // Any change of the samples can move a dot; the same samples again (silence, a frozen source) only
+    // fade the trail, for as many paints as it takes.
+    const auto bytes = sizeof (float) * (size_t) windowSize;
+    const bool still = std::memcmp (leftSamples.data(), lastLeft.data(), bytes) == 0
+                    && std::memcmp (rightSamples.data(), lastRight.data(), bytes) == 0;
+    if (still)
+    {
+        ++stillUpdates;
+    }
+    else
+    {
+        stillUpdates = 0;
+        ++sampleChanges;
+        std::memcpy (lastLeft.data(), leftSamples.data(), bytes);
+        std::memcpy (lastRight.data(), rightSamples.data(), bytes);
+    }
     const int settle = std::min (GoniometerTrailRegion::paintsToVanish (trailFadeFactor (persistence)), 255) + 1;
-    return s.add (samples.value()).add (std::min (stillUpdates, settle));
+    return s.add ((std::uint64_t) sampleChanges).add (std::min (stillUpdates, settle));
 }
 
 juce::Rectangle<int> GoniometerComponent::plotRegion() const noexcept
@@ -181,7 +194,6 @@ void GoniometerComponent::paint (juce::Graphics& g)
     const float width = (float) getWidth(), height = (float) getHeight();
     const auto layout = goniometerLayout (width, height);
     const auto plot = toRect (layout.plot);
-    paintCard (g, plot, toRect (layout.bar)); // the panel, the guides when shown, the correlation scale
 
     const int iw = std::max ((int) layout.plot.w, 1), ih = std::max ((int) layout.plot.h, 1);
     if (iw != trailWidth || ih != trailHeight)
@@ -200,37 +212,36 @@ void GoniometerComponent::paint (juce::Graphics& g)
         lastMode = mode;
     }
 
+    // The panel, the guides when shown, the correlation scale.
+    const bool cached = refreshCard (plot, toRect (layout.bar));
+
     // The trail fades once per paint that shows it: a paint of the correlation bar alone leaves it be.
+    const bool plotShown = g.clipRegionIntersects (plotRegion());
+    juce::Rectangle<int> visible;
+    if (plotShown && mode != (int) GonioMode::PolarLevel)
+        visible = fadeAndStampTrail();
+    const juce::Point<int> origin ((int) plot.getX(), (int) plot.getY());
+    if (cached && plotShown)
+        composeTrail (visible, origin);
+
+    paintCard (g, cached, plot, toRect (layout.bar));
+
     drawWithin (g, plotRegion(), [&]
     {
         if (mode == (int) GonioMode::PolarLevel)
             drawPolarLevel (g, plot);
-        else
-            drawTrail (g, plot);
+        else if (! cached && ! visible.isEmpty())
+            g.drawImageAt (trailImage.getClippedImage (visible), origin.x + visible.getX(), origin.y + visible.getY());
     });
 
     drawWithin (g, barRegion(), [&] { drawCorrelationBar (g, toRect (layout.bar)); });
 }
 
-void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+bool GoniometerComponent::refreshCard (juce::Rectangle<float> plot, juce::Rectangle<float> bar)
 {
     const int w = getWidth(), h = getHeight();
-    const juce::Rectangle<float> bounds (0.0f, 0.0f, (float) w, (float) h);
-    constexpr int corner = 8; // the card's corner size: rows below it span the full width, opaque
-
-    const auto drawCard = [&] (juce::Graphics& cg)
-    {
-        drawPanel (cg, bounds, "Goniometer");
-        if (showGuides)
-            drawGuides (cg, plot);
-        drawCorrelationScale (cg, bar);
-    };
-
-    if (w <= 0 || h <= 2 * corner)
-    {
-        drawCard (g);
-        return;
-    }
+    if (w <= 0 || h <= 2 * cardCorner)
+        return false;
 
     const CardKey key { w, h, CurrentTheme::background.getARGB(), CurrentTheme::line.getARGB(),
                         CurrentTheme::raised.getARGB(), CurrentTheme::dim.getARGB(), showGuides };
@@ -239,17 +250,70 @@ void GoniometerComponent::paintCard (juce::Graphics& g, juce::Rectangle<float> p
         cardCorners = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         {
             juce::Graphics cg (cardCorners);
-            drawCard (cg);
+            drawCard (cg, plot, bar);
         }
-        cardImage = cardCorners.getClippedImage ({ 0, corner, w, h - 2 * corner }).convertedToFormat (juce::Image::RGB);
-        cardBands.set (cardImage);
+        cardImage = cardCorners.getClippedImage ({ 0, cardCorner, w, h - 2 * cardCorner }).convertedToFormat (juce::Image::RGB);
+        composedCard = cardImage.createCopy();
+        composedArea = {};
+        cardBands.set (composedCard);
         cardKey = key;
     }
+    return true;
+}
 
-    // The rounded rows blend from the whole card; the opaque middle is a plain copy.
-    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, corner), juce::Rectangle<int> (0, h - corner, w, corner) })
+void GoniometerComponent::drawCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+{
+    drawPanel (g, { 0.0f, 0.0f, (float) getWidth(), (float) getHeight() }, "Goniometer");
+    if (showGuides)
+        drawGuides (g, plot);
+    drawCorrelationScale (g, bar);
+}
+
+void GoniometerComponent::paintCard (juce::Graphics& g, bool cached, juce::Rectangle<float> plot, juce::Rectangle<float> bar)
+{
+    if (! cached)
+    {
+        drawCard (g, plot, bar);
+        return;
+    }
+
+    // The rounded rows blend from the whole card; the opaque middle, trail included, is a plain copy.
+    const int w = getWidth(), h = getHeight();
+    for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, cardCorner), juce::Rectangle<int> (0, h - cardCorner, w, cardCorner) })
         drawWithin (g, rows, [&] { g.drawImageAt (cardCorners, 0, 0); });
-    cardBands.draw (g, 0, corner);
+    cardBands.draw (g, 0, cardCorner);
+}
+
+void GoniometerComponent::composeTrail (juce::Rectangle<int> visible, juce::Point<int> origin)
+{
+    // The card's copy gets the trail where it shows now, and the card back where it showed before:
+    // the same pixels as blending the trail over the card in the window, in one RGB copy there.
+    const auto trailInCard = trailImage.getBounds().translated (origin.x, origin.y - cardCorner);
+    const auto now = visible.translated (origin.x, origin.y - cardCorner);
+    const auto area = now.getUnion (composedArea).getIntersection (trailInCard).getIntersection (composedCard.getBounds());
+    composedArea = now.getIntersection (trailInCard);
+    if (area.isEmpty())
+        return;
+
+    const juce::Image::BitmapData card (cardImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (composedCard, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                       juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData trail (trailImage, area.getX() - trailInCard.getX(), area.getY() - trailInCard.getY(),
+                                         area.getWidth(), area.getHeight(), juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* c = card.getLinePointer (y);
+        auto* o = out.getLinePointer (y);
+        const auto* t = reinterpret_cast<const juce::PixelARGB*> (trail.getLinePointer (y));
+        for (int x = 0; x < area.getWidth(); ++x, c += card.pixelStride, o += out.pixelStride)
+        {
+            auto& pixel = *reinterpret_cast<juce::PixelRGB*> (o);
+            pixel = *reinterpret_cast<const juce::PixelRGB*> (c);
+            if (t[x].getNativeARGB() != 0)
+                pixel.blend (t[x]);
+        }
+    }
 }
 
 juce::Rectangle<int> GoniometerComponent::trailContentArea() const noexcept
@@ -278,37 +342,57 @@ void GoniometerComponent::drawGuides (juce::Graphics& g, juce::Rectangle<float> 
     g.drawText ("R", juce::Rectangle<float> (cx + d, cy - d - 12.0f, 12.0f, 12.0f), juce::Justification::centred);
 }
 
-void GoniometerComponent::drawTrail (juce::Graphics& g, juce::Rectangle<float> area)
+juce::Rectangle<int> GoniometerComponent::fadeAndStampTrail()
 {
     // Nothing is ever plotted outside the content area, and only the recently stamped part of it can
-    // be visible: fading and blitting just that gives the same picture as doing the whole image.
+    // be visible: fading and showing just that gives the same picture as doing the whole image.
     const auto content = trailContentArea();
     const float fade = trailFadeFactor (persistence);
     trailRegion.beginPaint (GoniometerTrailRegion::paintsToVanish (fade));
     const auto faded = trailRegion.area (content);
     if (! faded.isEmpty())
-        trailImage.getClippedImage (faded).multiplyAllAlphas (fade);
+        fadeTrail (faded, fade);
 
     dotStamp.prepare (dotSize);
     const float reach = std::max (dotSize, 1.0f);
     {
         const juce::Image::BitmapData bits (trailImage, juce::Image::BitmapData::readWrite);
         for (const auto& d : dots)
-        {
             dotStamp.stamp (bits, d.x, d.y, d.colour);
-            trailRegion.addDot (d.x, d.y, reach);
+    }
+    // The box of the dots' extremes is the union of every dot's own.
+    if (dotsLow.x <= dotsHigh.x)
+    {
+        trailRegion.addDot (dotsLow.x, dotsLow.y, reach);
+        trailRegion.addDot (dotsHigh.x, dotsHigh.y, reach);
+    }
+    return trailRegion.area (content);
+}
+
+void GoniometerComponent::fadeTrail (juce::Rectangle<int> area, float fade)
+{
+    // The framework's alpha multiply of a premultiplied pixel (PixelARGB::multiplyAlpha), written so
+    // that the compiler can do a row's pixels side by side.
+    const auto m = (std::uint32_t) ((int) (fade * 255.0f) + 1);
+    const juce::Image::BitmapData bits (trailImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < bits.height; ++y)
+    {
+        auto* p = reinterpret_cast<std::uint32_t*> (bits.getLinePointer (y));
+        for (int x = 0; x < bits.width; ++x)
+        {
+            const std::uint32_t v = p[x];
+            p[x] = ((m * ((v >> 8) & 0x00ff00ffu)) & 0xff00ff00u) | (((m * (v & 0x00ff00ffu)) >> 8) & 0x00ff00ffu);
         }
     }
-
-    const auto visible = trailRegion.area (content);
-    if (! g.isClipEmpty() && ! visible.isEmpty())
-        g.drawImageAt (trailImage.getClippedImage (visible), (int) area.getX() + visible.getX(), (int) area.getY() + visible.getY());
 }
 
 void GoniometerComponent::prepareDots()
 {
     dots.clear();
     dotsBox = {};
+    dotsLow = { 1.0f, 1.0f };
+    dotsHigh = { 0.0f, 0.0f };
     if (mode == (int) GonioMode::PolarLevel)
         return;
 
@@ -318,6 +402,12 @@ void GoniometerComponent::prepareDots()
     const float* right = rightSamples.data();
     const float norm = normalise ? 1.0f / std::max (1.0e-6f, largestMagnitude (left, right, windowSize, gain)) : 1.0f;
 
+    if (rampStyle != CurrentTheme::style)
+    {
+        for (int i = 0; i < rampSteps; ++i)
+            ramp[(size_t) i] = classicRampColour ((float) i / (float) (rampSteps - 1), 0.85f).getPixelARGB();
+        rampStyle = CurrentTheme::style;
+    }
     const auto warningDot = CurrentTheme::warning.getPixelARGB();
     const auto flatDot = CurrentTheme::flat.withAlpha ((juce::uint8) 217).getPixelARGB();
     const bool polar = mode == (int) GonioMode::PolarSample;
@@ -350,12 +440,16 @@ void GoniometerComponent::prepareDots()
             if (clippedPass)
                 colour = warningDot;
             else if (coloured)
-                colour = classicRampColour (dotLevel (mag, norm), 0.85f).getPixelARGB();
+            {
+                const float level = dotLevel (mag, norm); // not a number on bad samples
+                colour = ramp[level > 0.0f ? (size_t) (level * (float) (rampSteps - 1) + 0.5f) : 0];
+            }
             else
                 colour = flatDot;
 
             dots.push_back ({ p.x, p.y, colour });
-            if (std::isfinite (p.x) && std::isfinite (p.y))
+            // Stamps (and the trail's record of them) leave out dots that are not finite or absurdly far.
+            if (std::isfinite (p.x) && std::isfinite (p.y) && std::abs (p.x) <= 1.0e6f && std::abs (p.y) <= 1.0e6f)
             {
                 x0 = std::min (x0, p.x);
                 y0 = std::min (y0, p.y);
@@ -365,6 +459,11 @@ void GoniometerComponent::prepareDots()
         }
     }
     // As far as a stamp (and the trail's record of it) reaches around its centre.
+    if (x0 <= x1)
+    {
+        dotsLow = { x0, y0 };
+        dotsHigh = { x1, y1 };
+    }
     if (x0 <= x1)
         dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (std::max (x0, -1.0e6f) - reach) - 1,
                                                            (int) std::floor (std::max (y0, -1.0e6f) - reach) - 1,
@@ -437,6 +536,19 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
 
     g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
     g.setFont (viewMonoFont (12.5f));
-    g.drawText (correlationText (bar.v), juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
+    const float printed = printedCorrelation (bar.v);
+    juce::String text;
+    if (std::abs (printed) <= 1.0f)
+    {
+        auto& cached = barTexts[(size_t) (std::lround (printed * 100.0f) + 100)];
+        if (cached.isEmpty())
+            cached = correlationText (bar.v);
+        text = cached;
+    }
+    else
+    {
+        text = correlationText (bar.v);
+    }
+    g.drawText (text, juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
                 juce::Justification::centredRight);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,20 +38,29 @@ public:
 
 private:
     // The card, the guides and the correlation bar's track and end labels change only with size,
-    // colours and the guides switch: their opaque middle rows are kept in an image and copied; the
-    // rounded top and bottom strips are drawn.
-    void paintCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    // colours and the guides switch: their opaque middle rows are kept in an image, with the trail
+    // composed into a copy of it, and copied; the rounded top and bottom strips are drawn. A card too
+    // small for that is drawn directly (refreshCard returns false).
+    bool refreshCard (juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    void drawCard (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    void paintCard (juce::Graphics& g, bool cached, juce::Rectangle<float> plot, juce::Rectangle<float> bar);
+    // The trail over the card where it can show (trail coordinates; origin is the plot's top-left).
+    void composeTrail (juce::Rectangle<int> visible, juce::Point<int> origin);
     // Where dots can land in the trail image: the circle's square plus the largest dot.
     juce::Rectangle<int> trailContentArea() const noexcept;
     void updatePolarHistogram();
     void drawGuides (juce::Graphics& g, juce::Rectangle<float> area);
-    void drawTrail (juce::Graphics& g, juce::Rectangle<float> area);
+    // One paint's fade and this frame's dots; returns the part of the trail that can show.
+    juce::Rectangle<int> fadeAndStampTrail();
+    // Multiplies the trail's pixels in area by fade, as the framework's Image::multiplyAllAlphas does.
+    void fadeTrail (juce::Rectangle<int> area, float fade);
     void drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area);
     void drawCorrelationScale (juce::Graphics& g, juce::Rectangle<float> area); // track and "-1", "+1"
     void drawCorrelationBar (juce::Graphics& g, juce::Rectangle<float> area);   // fill, tick, marker, value
 
     OrvantAudioProcessor& processor;
     std::vector<float> leftSamples, rightSamples;
+    std::vector<float> lastLeft, lastRight; // the samples the dots were last worked out from
     float gain = 1.0f;
     float correlation = 0.0f;
     juce::Image trailImage;
@@ -64,6 +74,9 @@ private:
     bool coloured = true;
     float persistence = 0.55f;
     float dotSize = 1.5f;
+
+    // The correlation's texts, "-1.00" to "+1.00", each made the first time it is shown.
+    std::array<juce::String, 201> barTexts;
 
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
@@ -87,10 +100,15 @@ private:
     };
     std::vector<Dot> dots;
     juce::Rectangle<int> dotsBox;
+    juce::Point<float> dotsLow, dotsHigh; // the stamped dots' least and greatest x and y; none when low.x > high.x
+    // The dots' colour ramp at the theme's style, in steps of level finer than the colours' own.
+    static constexpr int rampSteps = 16384;
+    std::array<juce::PixelARGB, rampSteps> ramp;
+    int rampStyle = -1;
     std::uint64_t dotsState = 0; // the settings the dots were worked out under
     juce::Rectangle<int> barRegion() const noexcept;
     RepaintGate wholeGate, plotGate, barGate;
-    std::uint64_t lastSamplesState = 0;
+    std::uint32_t sampleChanges = 0;
     int stillUpdates = 0;
 
     struct CardKey
@@ -105,9 +123,12 @@ private:
         }
     };
     CardKey cardKey;
-    juce::Image cardImage;   // rows 8 .. height - 8 of the card, opaque
-    juce::Image cardCorners; // the whole card, for its rounded top and bottom rows
-    ImageBands cardBands;    // cardImage
+    static constexpr int cardCorner = 8; // rows below it span the full width, opaque
+    juce::Image cardImage;    // rows 8 .. height - 8 of the card, opaque
+    juce::Image composedCard; // cardImage with the trail over it
+    juce::Rectangle<int> composedArea; // where composedCard holds trail pixels (its coordinates)
+    juce::Image cardCorners;  // the whole card, for its rounded top and bottom rows
+    ImageBands cardBands;     // composedCard
 
     struct Params
     {

@@ -78,7 +78,7 @@ void GoniometerDotStamp::stamp (const juce::Image::BitmapData& dest, float x, fl
     {
         const float f = std::floor (v);
         whole = (int) f;
-        phase = (int) std::lround ((v - f) * (float) phases);
+        phase = (int) ((v - f) * (float) phases + 0.5f); // 0..phases: nearest, halves up
         if (phase == phases)
         {
             ++whole;

@@ -31,10 +31,12 @@ bool polarSamplePoint (float l, float r, bool normalise, float norm, const Gonio
     if (mag < 1.0e-6f)
         return false;
 
-    const float angle = std::atan2 ((r - l) * 0.70711f, (r + l) * 0.70711f);
+    // The sine and cosine of the pair's mid/side angle, without working out the angle.
+    const float side = (r - l) * 0.70711f, mid = (r + l) * 0.70711f;
+    const float length = std::sqrt (side * side + mid * mid);
     const float u = normalise ? mag * norm : std::sqrt (std::min (mag, 1.0f));
-    const float radius = d.radius * std::clamp (u, 0.0f, 1.0f);
-    out = { d.cx + std::sin (angle) * radius, d.cy - std::cos (angle) * radius };
+    const float radius = d.radius * std::clamp (u, 0.0f, 1.0f) / length;
+    out = { d.cx + side * radius, d.cy - mid * radius };
     return true;
 }
 

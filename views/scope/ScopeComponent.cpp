@@ -83,6 +83,7 @@ bool ScopeComponent::update()
         identicalColumns = 0;
         if (image.isValid())
             image.clear (image.getBounds(), CurrentTheme::background);
+        std::fill (columnRows.begin(), columnRows.end(), juce::Range<int>());
     }
 
     imageMode = usesImage (freeRun, windowSamples, getWidth());
@@ -104,14 +105,109 @@ bool ScopeComponent::repaintIfChanged()
     if (wholeGate.changed (wholeState()))
     {
         repaint();
+        rememberShownImage();
         return true;
     }
     if (! plotChanged)
         return false;
-    // The trace, the image's columns, the centre line and the peak history all stay inside the plot.
-    repaint (juce::Rectangle<int> (plotLeft, plotTop, plotWidth (getWidth()), plotHeight (getHeight())).expanded (2).getIntersection (
-        getLocalBounds()));
+    repaintPlot();
     return true;
+}
+
+namespace
+{
+juce::Range<int> unite (juce::Range<int> a, juce::Range<int> b) noexcept
+{
+    return a.isEmpty() ? b : (b.isEmpty() ? a : a.getUnionWith (b));
+}
+} // namespace
+
+void ScopeComponent::repaintPlot()
+{
+    const auto area = imageBounds();
+    const auto before = shownImage;
+
+    // The trace, the image's columns, the centre line and the peak history all stay inside the plot.
+    const auto plot = juce::Rectangle<int> (plotLeft, plotTop, plotWidth (getWidth()), plotHeight (getHeight()))
+                          .expanded (2)
+                          .getIntersection (getLocalBounds());
+    if (! imageMode)
+    {
+        // The triggered trace: the rows the old and the new trace touch, across the plot.
+        const auto rowsBefore = shownTrace;
+        rememberShownImage();
+        if (rowsBefore.isEmpty() || shownTrace.isEmpty())
+        {
+            repaint (plot);
+            return;
+        }
+        const auto rows = rowsBefore.getUnionWith (shownTrace);
+        repaint (juce::Rectangle<int> (plotLeft, rows.getStart(), plotWidth (getWidth()), rows.getLength()).getIntersection (plot));
+        return;
+    }
+    if (area.isEmpty() || area != before || (int) shownColumnRows.size() != imageWidth)
+    {
+        repaint (plot);
+        rememberShownImage();
+        return;
+    }
+
+    // The image only scrolled and took new columns: in each column on screen, the rows that neither the
+    // old nor the new bar reaches stay background. Neighbouring groups of columns reaching about the same
+    // rows share a rectangle (each costs the window a clear and a put of its own).
+    constexpr int groups = 8;
+    juce::Range<int> groupRows[groups];
+    for (int x = 0; x < imageWidth; ++x)
+    {
+        auto& g = groupRows[x * groups / imageWidth];
+        g = unite (g, unite (shownColumnRows[(size_t) x], columnRows[(size_t) ((writeColumn + x) % imageWidth)]));
+    }
+    rememberShownImage();
+
+    juce::Rectangle<int> pending;
+    for (int i = 0; i < groups; ++i)
+    {
+        const int x0 = area.getX() + i * imageWidth / groups, x1 = area.getX() + (i + 1) * imageWidth / groups;
+        const auto rows = groupRows[i];
+        const juce::Rectangle<int> r = rows.isEmpty() ? juce::Rectangle<int>()
+                                                      : juce::Rectangle<int> (x0, area.getY() + rows.getStart(), x1 - x0, rows.getLength());
+        if (! pending.isEmpty() && ! r.isEmpty() && pending.getRight() == r.getX())
+        {
+            const auto joined = pending.getUnion (r);
+            const auto areaOf = [] (juce::Rectangle<int> q) { return (int64_t) q.getWidth() * q.getHeight(); };
+            if (areaOf (joined) * 4 <= (areaOf (pending) + areaOf (r)) * 5)
+            {
+                pending = joined;
+                continue;
+            }
+        }
+        if (! pending.isEmpty())
+            repaint (pending);
+        pending = r;
+    }
+    if (! pending.isEmpty())
+        repaint (pending);
+    if (showPeakHistory) // the strip above the image, its separator and the paths' reach into the image
+        repaint (plot.withBottom (area.getY() + 3));
+}
+
+void ScopeComponent::rememberShownImage()
+{
+    shownTrace = imageMode ? juce::Range<int>()
+                           : ScopeTracePainter::rowsTouched (displaySamples.data(), std::min (windowSamples, (int) displaySamples.size()),
+                                                             getHeight());
+    shownImage = imageBounds();
+    shownColumnRows.resize ((size_t) std::max (imageWidth, 0));
+    for (int x = 0; x < imageWidth && (int) columnRows.size() == imageWidth; ++x)
+        shownColumnRows[(size_t) x] = columnRows[(size_t) ((writeColumn + x) % imageWidth)];
+}
+
+juce::Rectangle<int> ScopeComponent::imageBounds() const noexcept
+{
+    if (! imageMode || imageWidth <= 0 || ! image.isValid())
+        return {};
+    const float strip = showPeakHistory ? 0.24f * (float) plotHeight (getHeight()) : 0.0f;
+    return { plotLeft, (int) ((float) plotTop + strip), imageWidth, image.getHeight() };
 }
 
 float ScopeComponent::bandRelease() const noexcept
@@ -130,7 +226,8 @@ DrawnState ScopeComponent::plotState() const
 {
     DrawnState s;
     if (imageMode)
-        return s.add (showPeakHistory).add ((int) columnsDrawn).add (imageWidth).add (imageHeight);
+        // A new window clears the image at once, before it draws any column.
+        return s.add (showPeakHistory).add ((int) columnsDrawn).add (imageWidth).add (imageHeight).add (windowSamples);
 
     // A full-scale sample spans under half the plot height: 1e-4 is far below a pixel.
     const int n = std::min (windowSamples, (int) displaySamples.size());
@@ -202,6 +299,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         lowEnvelope = midEnvelope = highEnvelope = 0.0f;
         peakHold = {};
         peakHistory.assign ((size_t) w, Vec3 {});
+        columnRows.assign ((size_t) w, juce::Range<int>());
         identicalColumns = 0;
         lastWritePos = ring.getWritePos();
         refillImage (channelMode, a200, a2000);
@@ -251,6 +349,7 @@ void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
     if (total <= 0)
     {
         image.clear (image.getBounds(), CurrentTheme::background);
+        std::fill (columnRows.begin(), columnRows.end(), juce::Range<int>());
         return;
     }
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), total, 0);
@@ -339,6 +438,15 @@ void ScopeComponent::writeColumnPixels (juce::Image::BitmapData& data, float y0,
     const auto backgroundPixel = background.getPixelARGB();
     const auto colourPixel = colour.getPixelARGB();
 
+    // Rows with coverage above 0; a bar that is not finite may have coloured any of them.
+    auto& used = columnRows[(size_t) writeColumn];
+    if (std::isfinite (y0) && std::isfinite (y1))
+        used = juce::Range<float> (std::max (y0, 0.0f), std::min (y1, (float) imageHeight)).isEmpty()
+                   ? juce::Range<int>()
+                   : juce::Range<int> (std::max ((int) std::floor (y0), 0), std::min ((int) std::ceil (y1), imageHeight));
+    else
+        used = { 0, imageHeight };
+
     auto* pixel = data.getPixelPointer (writeColumn, 0);
     for (int row = 0; row < imageHeight; ++row, pixel += data.lineStride)
     {
@@ -387,9 +495,14 @@ void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
     const float strip = showPeakHistory ? 0.24f * (float) ph : 0.0f;
     const float top = (float) plotTop + strip;
     const float imagePlotHeight = (float) ph - strip;
-    const int y = (int) top;
-    const int ih = image.getHeight();
-    card.draw (g, { plotLeft, y, imageWidth, ih });
+    const auto area = imageBounds();
+    const int y = area.getY();
+    const int ih = area.getHeight();
+    // A repaint of some of the image's rows alone needs neither the card nor the strip (whose paths
+    // reach into the image's top rows).
+    const bool insideImage = area.withTrimmedTop (showPeakHistory ? 3 : 0).contains (g.getClipBounds());
+    if (! insideImage)
+        card.draw (g, area);
 
     // Oldest column at the left: the ring's tail first, then its head.
     const int tail = imageWidth - writeColumn;
@@ -400,7 +513,7 @@ void ScopeComponent::paintImage (juce::Graphics& g, int pw, int ph)
     g.setColour (CurrentTheme::raised);
     g.drawHorizontalLine (roundHalfEven (top + imagePlotHeight * 0.5f), (float) plotLeft, (float) (plotLeft + pw));
 
-    if (! showPeakHistory || (int) peakHistory.size() != imageWidth || pw <= 0 || strip <= 0.0f)
+    if (insideImage || ! showPeakHistory || (int) peakHistory.size() != imageWidth || pw <= 0 || strip <= 0.0f)
         return;
 
     const float base = (float) plotTop + strip - 1.0f;

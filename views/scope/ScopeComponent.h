@@ -73,6 +73,8 @@ private:
     // One column at writeColumn from the copied samples [from, to); advances writeColumn.
     void drawColumn (ColumnWriter& writer, int from, int to);
     void writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour);
+    // Where the free-scroll image is drawn (component coordinates); empty when it is not shown.
+    juce::Rectangle<int> imageBounds() const noexcept;
     juce::Colour segmentColour (float low, float mid, float high) const noexcept;
 
     void paintImage (juce::Graphics& g, int pw, int ph);
@@ -118,7 +120,17 @@ private:
     // Release of the band envelopes behind the Multi-Band colour, at the running sample rate.
     float bandRelease() const noexcept;
     bool repaintIfChanged();
+    // What of the plot to repaint when only the picture in it changed: the image rows that the old or
+    // the new columns reach (all else is background in both) and the peak-history strip, or the plot.
+    void repaintPlot();
     RepaintGate wholeGate, plotGate;
+    // Per image column, the rows its bar reaches (the rest of the column is background); and where the
+    // image was and which rows it used when a repaint was last asked for.
+    std::vector<juce::Range<int>> columnRows;
+    juce::Rectangle<int> shownImage;
+    std::vector<juce::Range<int>> shownColumnRows; // oldest column first, as drawn
+    juce::Range<int> shownTrace; // rows the triggered picture touched (component coordinates)
+    void rememberShownImage();
 
     struct Params
     {

@@ -47,6 +47,28 @@ void ScopeTracePainter::forEachSegment (const Trace& t, const ScopeColourSetting
     }
 }
 
+juce::Range<int> ScopeTracePainter::rowsTouched (const float* display, int samples, int height) noexcept
+{
+    using namespace ScopeMaths;
+    const int ph = plotHeight (height);
+    const float yc = (float) plotTop + (float) ph * 0.5f;
+    const float scale = (float) ph * 0.46f;
+    const int centreRow = roundHalfEven (yc);
+    float lowest = 0.0f, highest = 0.0f;
+    if (samples > 0)
+    {
+        lowest = highest = juce::jlimit (-1.0f, 1.0f, display[0]);
+        for (int i = 1; i < samples; ++i)
+        {
+            const float v = juce::jlimit (-1.0f, 1.0f, display[i]);
+            lowest = std::min (lowest, v);
+            highest = std::max (highest, v);
+        }
+    }
+    return juce::Range<int> ((int) std::floor (yc - highest * scale) - 2, (int) std::ceil (yc - lowest * scale) + 3)
+        .getUnionWith ({ centreRow, centreRow + 1 });
+}
+
 void ScopeTracePainter::paint (juce::Graphics& g, const ScopeCardCache& card, int width, int height,
                                const Trace& trace, const ScopeColourSettings& colours)
 {
@@ -62,21 +84,7 @@ void ScopeTracePainter::paint (juce::Graphics& g, const ScopeCardCache& card, in
     const float scale = (float) ph * 0.46f;
     const int centreRow = roundHalfEven (yc);
     const float left = (float) plotLeft, right = (float) (plotLeft + pw);
-
-    // Rows the picture can touch: the trace's extent, half the thickness and a pixel of anti-aliasing.
-    float lowest = 0.0f, highest = 0.0f;
-    if (trace.samples > 0)
-    {
-        lowest = highest = juce::jlimit (-1.0f, 1.0f, trace.display[0]);
-        for (int i = 1; i < trace.samples; ++i)
-        {
-            const float v = juce::jlimit (-1.0f, 1.0f, trace.display[i]);
-            lowest = std::min (lowest, v);
-            highest = std::max (highest, v);
-        }
-    }
-    const auto rows = juce::Range<int> ((int) std::floor (yc - highest * scale) - 2, (int) std::ceil (yc - lowest * scale) + 3)
-                          .getUnionWith ({ centreRow, centreRow + 1 });
+    const auto rows = rowsTouched (trace.display, trace.samples, height);
 
     if (! card.opaqueRows().contains (rows))
     {

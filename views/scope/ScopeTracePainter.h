@@ -32,6 +32,10 @@ public:
     void paint (juce::Graphics& g, const ScopeCardCache& card, int width, int height, const Trace& trace,
                 const ScopeColourSettings& colours);
 
+    // Rows of a card of this height that the picture can touch: the trace's extent, half the line's
+    // thickness and a pixel of anti-aliasing, and the centre line. The rest of the plot is card.
+    static juce::Range<int> rowsTouched (const float* display, int samples, int height) noexcept;
+
 private:
     template <typename DrawLine>
     static void forEachSegment (const Trace& trace, const ScopeColourSettings& colours, int pw, float yc, float scale,

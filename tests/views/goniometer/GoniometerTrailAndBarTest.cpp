@@ -185,6 +185,42 @@ TEST_F (GoniometerFixture, OldDotsKeepFadingWhenThePersistenceDrops)
     EXPECT_EQ (expected, 0);
 }
 
+// The trail is cleared when the mode changes: Polar Level over silence shows the bare card, whatever
+// dots the trail held a frame before.
+TEST_F (GoniometerFixture, SwitchingToPolarLevelLeavesNoDotsBehind)
+{
+    set (ParamIds::gonioMode, (float) GonioMode::PolarSample);
+    set (ParamIds::gonioPersist, 1.0f);
+    renderFrames (gonio_signals::musicLike (48000, fs), 20);
+
+    set (ParamIds::gonioMode, (float) GonioMode::PolarLevel);
+    feedSilence (4096);
+    view.update();
+    const auto picture = render();
+
+    OrvantAudioProcessor quiet;
+    quiet.prepareToPlay (fs, block);
+    setPlain (quiet, ParamIds::gonioMode, (float) GonioMode::PolarLevel);
+    setPlain (quiet, ParamIds::gonioPersist, 1.0f);
+    GoniometerComponent bare (quiet);
+    bare.setSize (width, height);
+    bare.update();
+    juce::Image expected (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (expected);
+        bare.paintEntireComponent (g, false);
+    }
+
+    // The plot only: the correlation bar still shows the music's smoothed value.
+    const auto plot = goniometerLayout ((float) width, (float) height).plot;
+    int differing = 0;
+    for (int y = (int) plot.y; y < (int) (plot.y + plot.h); ++y)
+        for (int x = (int) plot.x; x < (int) (plot.x + plot.w); ++x)
+            if (colourDistance (picture.getPixelAt (x, y), expected.getPixelAt (x, y)) > 2)
+                ++differing;
+    EXPECT_EQ (differing, 0);
+}
+
 TEST (GoniometerTrailRegion, FadeLengthsAndForgetting)
 {
     EXPECT_EQ (GoniometerTrailRegion::paintsToVanish (0.7f), 14);
