@@ -119,7 +119,7 @@ bool SpectrumComponent::update()
     if (! repaintGate.changed (drawnState (layout)))
         return false;
     const bool sameLayout = ! layoutGate.changed (layout);
-    if (! (sameLayout && repaintMovedLines()))
+    if (! (sameLayout && (repaintScrolledImage() || repaintMovedLines())))
     {
         repaint();
         lastRepaintArea.clear(); // keeps its storage: no allocation per frame
@@ -155,6 +155,18 @@ void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vect
                                   + (heights[(size_t) n] - heights[(size_t) previous]) * (float) (k - previous) / (float) (n - previous);
         previous = n;
     }
+}
+
+bool SpectrumComponent::repaintScrolledImage()
+{
+    // Only the image scrolled: the card, the title and the axis labels' parts above it stay as they are.
+    if (! isSpectrogram())
+        return false;
+    lastRepaintArea.clear();
+    lastRepaintArea.add (spectrogram.imageArea (imageTopLeft).getIntersection (getLocalBounds()));
+    for (const auto& r : lastRepaintArea)
+        repaint (r);
+    return true;
 }
 
 bool SpectrumComponent::repaintMovedLines()
@@ -461,11 +473,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
         {
             // The image is opaque: the card under it would only be painted over.
             juce::Graphics::ScopedSaveState state (g);
-            g.excludeClipRegion (spectrogram.imageArea ({ 8, 26 }));
-            painter.paintCard (g, w, h, "Spectrogram");
+            g.excludeClipRegion (spectrogram.imageArea (imageTopLeft));
+            if (! g.isClipEmpty())
+                painter.paintCard (g, w, h, "Spectrogram");
         }
         pianoToggleBounds = {};
-        spectrogram.drawImage (g, { 8, 26 });
+        spectrogram.drawImage (g, imageTopLeft);
         spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
         return;
     }
