@@ -21,7 +21,8 @@ void setPlain (OrvantAudioProcessor& p, const char* id, float v)
     param->setValueNotifyingHost (param->convertTo0to1 (v));
 }
 
-// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz.
+// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz (and, for the screen
+// frames, kick-like pulses).
 struct MusicLikeSignal
 {
     void render (float* l, float* r, int n)
@@ -31,6 +32,11 @@ struct MusicLikeSignal
             float s = pink.next (white (rng)) * 0.02f;
             for (double hz : { 100.0, 1000.0, 5000.0 })
                 s += 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) t / 48000.0);
+            if (pulses) // a kick-like burst twice a second: the history line holds its peaks above the curve
+            {
+                const double since = (double) (t % 24000) / 48000.0;
+                s += (float) std::exp (-since * 30.0) * (0.5f * white (rng) + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * since));
+            }
             l[i] = r[i] = s;
         }
     }
@@ -38,6 +44,7 @@ struct MusicLikeSignal
     std::uniform_real_distribution<float> white { -1.0f, 1.0f };
     PinkNoiseFilter pink;
     long long t = 0;
+    bool pulses = false;
 };
 
 // screen: the frame as the window gets it: an ARGB image, only what the view asked to repaint cleared
@@ -56,6 +63,7 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
         view.mouseMove (syntheticMouseEvent (view, { (float) w * 0.4f, 100.0f })); // hover readout on
 
     MusicLikeSignal signal;
+    signal.pulses = screen;
     juce::AudioBuffer<float> buffer (2, 800);
     juce::MidiBuffer midi;
     juce::Image image (screen ? juce::Image::ARGB : juce::Image::RGB, w, h, true);

@@ -325,7 +325,7 @@ bool SpectrumComponent::updateSpectrum()
 
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
 
-    std::fill (fftData.begin(), fftData.end(), 0.0f);
+    // Only the transform's input is written: its output overwrites the rest.
     for (int i = 0; i < n; ++i)
         fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
