@@ -333,8 +333,17 @@ bool SpectrumComponent::updateSpectrum()
     if (std::any_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; }))
     {
         window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-        fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+        fft->performRealOnlyForwardTransform (fftData.data(), true); // complex bins; silence stays all zero
     }
+    // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
+    // takes the root in double), without a library call per bin.
+    const auto magnitude = [this] (int j)
+    {
+        const float re = fftData[(size_t) (2 * j)], im = fftData[(size_t) (2 * j + 1)];
+        if (! (std::isfinite (re) && std::isfinite (im)))
+            return std::hypot (re, im);
+        return (float) std::sqrt ((double) re * (double) re + (double) im * (double) im);
+    };
 
     // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
     const float scale = 2.0f / (float) n;
@@ -350,12 +359,12 @@ bool SpectrumComponent::updateSpectrum()
     {
         if (averaging)
         {
-            const float m = scale * fftData[(size_t) j];
+            const float m = scale * magnitude (j);
             const float before = averagePower[(size_t) j];
             averagePower[(size_t) j] += (m * m - before) * weight;
             moved = moved || averagePower[(size_t) j] != before;
         }
-        const float level = magnitudeToDb (scale * fftData[(size_t) j]);
+        const float level = magnitudeToDb (scale * magnitude (j));
         float& s = smoothedDb[(size_t) j];
         const float before = s;
         s += (level - s) * (level > s ? attack : release);
