@@ -21,7 +21,8 @@ void setPlain (OrvantAudioProcessor& p, const char* id, float v)
     param->setValueNotifyingHost (param->convertTo0to1 (v));
 }
 
-// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz.
+// Pink noise (Kellet's filter) at about -24 dBFS with tones at 100 Hz, 1 kHz and 5 kHz (and, for the screen
+// frames, kick-like pulses).
 struct MusicLikeSignal
 {
     void render (float* l, float* r, int n)
@@ -31,6 +32,11 @@ struct MusicLikeSignal
             float s = pink.next (white (rng)) * 0.02f;
             for (double hz : { 100.0, 1000.0, 5000.0 })
                 s += 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) t / 48000.0);
+            if (pulses) // a kick-like burst twice a second: the history line holds its peaks above the curve
+            {
+                const double since = (double) (t % 24000) / 48000.0;
+                s += (float) std::exp (-since * 30.0) * (0.5f * white (rng) + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 60.0 * since));
+            }
             l[i] = r[i] = s;
         }
     }
@@ -38,9 +44,12 @@ struct MusicLikeSignal
     std::uniform_real_distribution<float> white { -1.0f, 1.0f };
     PinkNoiseFilter pink;
     long long t = 0;
+    bool pulses = false;
 };
 
-void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding = false)
+// screen: the frame as the window gets it: an ARGB image, only what the view asked to repaint cleared
+// and painted ("kpx": thousands of pixels repainted per frame).
+void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding = false, bool screen = false)
 {
     const int w = (int) state.range (0), h = (int) state.range (1);
     OrvantAudioProcessor processor;
@@ -50,23 +59,39 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
     SpectrumComponent view (processor);
     view.viewMode = viewMode;
     view.setSize (w, h);
-    view.mouseMove (syntheticMouseEvent (view, { (float) w * 0.4f, 100.0f })); // hover readout on
+    if (! screen) // the pointer away from the window, as measure-cpu.sh parks it
+        view.mouseMove (syntheticMouseEvent (view, { (float) w * 0.4f, 100.0f })); // hover readout on
 
     MusicLikeSignal signal;
+    signal.pulses = screen;
     juce::AudioBuffer<float> buffer (2, 800);
     juce::MidiBuffer midi;
-    juce::Image image (juce::Image::RGB, w, h, true);
+    juce::Image image (screen ? juce::Image::ARGB : juce::Image::RGB, w, h, true);
+    double pixels = 0.0;
     auto frame = [&]
     {
         signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), 800);
         processor.processBlock (buffer, midi);
-        view.update();
+        const bool repainted = view.update();
         juce::Graphics g (image);
+        if (screen)
+        {
+            if (! repainted)
+                return;
+            const auto& area = view.getLastRepaintArea();
+            for (const auto& r : area)
+            {
+                image.clear (r);
+                pixels += (double) r.getWidth() * (double) r.getHeight();
+            }
+            g.reduceClipRegion (area);
+        }
         view.paintEntireComponent (g, false);
     };
     for (int i = 0; i < 60; ++i) // fill the transforms, let glides settle, render the cached layers
         frame();
 
+    pixels = 0.0;
     int tick = 0;
     for (auto _ : state)
     {
@@ -76,15 +101,22 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
             setPlain (processor, "focus", (float) ((tick / 40) % 4));
         frame();
     }
+    if (screen)
+        state.counters["kpx"] = pixels / (double) state.iterations() / 1000.0;
 }
 
 void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }
 void BM_SpectrumBarsFrame (benchmark::State& state) { runFrames (state, 1, true); }
 void BM_SpectrogramFrame (benchmark::State& state) { runFrames (state, 2, false); }
 void BM_SpectrumGlidingFrame (benchmark::State& state) { runFrames (state, 1, false, true); }
+void BM_SpectrumScreenFrame (benchmark::State& state) { runFrames (state, 1, false, false, true); }
+void BM_SpectrogramScreenFrame (benchmark::State& state) { runFrames (state, 2, false, false, true); }
 } // namespace
 
 BENCHMARK (BM_SpectrumFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrumBarsFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrumGlidingFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+// The sizes of the default window's spectrum (1200 x 660) and of the MINI strip's two views.
+BENCHMARK (BM_SpectrumScreenFrame)->Args ({ 910, 329 })->Args ({ 565, 154 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpectrogramScreenFrame)->Args ({ 424, 154 })->Args ({ 910, 329 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "views/spectrum/SpectrumLevels.h"
 
@@ -48,13 +49,38 @@ void SpectrogramAnalyser::prepare (double fs)
         res.dbOffset = 10.0f * std::log10 ((float) res.size / 8192.0f);
         res.fft = std::make_unique<juce::dsp::FFT> (res.order);
         // Normalised Hann: the window sums to size, so a bin-centred full-scale sine reads 0 dB.
-        res.window = std::make_unique<juce::dsp::WindowingFunction<float>> (
-            (size_t) res.size, juce::dsp::WindowingFunction<float>::hann, true);
+        res.windowTable.resize ((size_t) res.size);
+        juce::dsp::WindowingFunction<float>::fillWindowingTables (res.windowTable.data(), (size_t) res.size,
+                                                                  juce::dsp::WindowingFunction<float>::hann, true);
         res.work.assign ((size_t) (2 * res.size), 0.0f);
         res.magnitudesDb.assign ((size_t) (res.size / 2), floorDb);
         res.power.assign ((size_t) (res.size / 2), 0.0f);
         res.kinds.assign ((size_t) (res.size / 2), SpectrumLevels::broadband);
         res.prefix.assign ((size_t) (res.size / 2 + 1), 0.0);
+    }
+}
+
+void SpectrogramAnalyser::limitToRows (const float* hz, const float* loHz, const float* hiHz, int numRows) noexcept
+{
+    for (auto& res : resolutions)
+    {
+        res.readsAll = false;
+        res.lowHzRead = std::numeric_limits<double>::max();
+        res.highHzRead = std::numeric_limits<double>::lowest();
+    }
+    for (int i = 0; i < numRows; ++i)
+    {
+        const float f = hz[i], lo = loHz[i], hi = hiHz[i];
+        blendByBand (f,
+                     [&] (int r)
+                     {
+                         auto& res = resolutions[r];
+                         if (! (std::isfinite (f) && std::isfinite (lo) && std::isfinite (hi)))
+                             res.readsAll = true;
+                         res.lowHzRead = std::min ({ res.lowHzRead, (double) f, (double) lo, (double) hi });
+                         res.highHzRead = std::max ({ res.highHzRead, (double) f, (double) lo, (double) hi });
+                         return 0.0f;
+                     });
     }
 }
 
@@ -66,26 +92,47 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
         if (res.fft == nullptr)
             continue;
 
-        std::fill (res.work.begin(), res.work.end(), 0.0f);
-        std::copy (block + (blockSize - res.size), block + blockSize, res.work.begin());
-        res.window->multiplyWithWindowingTable (res.work.data(), (size_t) res.size);
+        // The bins the rows read, with a bin to spare either side for interpolation and rounding.
+        const int bins = res.size / 2;
+        int first = 0, last = bins - 1;
+        if (! res.readsAll)
+        {
+            if (res.lowHzRead > res.highHzRead)
+                continue; // no row reads this transform
+            const double binsPerHz = (double) res.size / fs;
+            const double lo = std::floor (res.lowHzRead * binsPerHz) - 2.0, hi = std::ceil (res.highHzRead * binsPerHz) + 2.0;
+            if (! (lo <= hi)) // NaN rate
+                continue;
+            first = (int) std::clamp (lo, 0.0, (double) (bins - 1));
+            last = (int) std::clamp (hi, 0.0, (double) (bins - 1));
+        }
+
+        // Only the transform's input is written: its output overwrites the rest.
+        juce::FloatVectorOperations::multiply (res.work.data(), block + (blockSize - res.size), res.windowTable.data(), res.size);
         // The complex bins, read as power: the rows want power, and the magnitude's square root (and its
         // hypot) would only be squared again.
         res.fft->performRealOnlyForwardTransform (res.work.data(), true);
 
         const float scale = 2.0f / (float) res.size;
         const float scale2 = scale * scale;
-        const int bins = res.size / 2;
         const float* complexBins = res.work.data();
-        for (int k = 0; k < bins; ++k)
+        // A bin's kind reads the power of the bins up to a neighbourhood beyond a tone's lobe on either side
+        // of it, summed from bin 0.
+        const int lastPower = std::min (bins - 1, last + SpectrumLevels::lobeBins + SpectrumLevels::neighbourhoodBins + 1);
+        for (int k = 0; k <= lastPower; ++k)
         {
             const float re = complexBins[2 * k], im = complexBins[2 * k + 1];
-            const float p = (re * re + im * im) * scale2;
+            res.power[(size_t) k] = (re * re + im * im) * scale2;
+        }
+        for (int k = first; k <= last; ++k)
+        {
+            const float p = res.power[(size_t) k];
             const float db = p > 0.0f ? std::max (10.0f * std::log10 (p), floorDb) : floorDb;
             res.magnitudesDb[(size_t) k] = db + res.dbOffset;
-            res.power[(size_t) k] = p;
         }
-        SpectrumLevels::classifyBins (res.power.data(), bins, 1, bins - 2, res.kinds, res.prefix);
+        // Tones are told from noise by a threshold for all the transform's bins, whichever of them are read.
+        SpectrumLevels::classifyBins (res.power.data(), bins, std::max (1, first - SpectrumLevels::lobeBins),
+                                      std::min (bins - 2, last + SpectrumLevels::lobeBins), res.kinds, res.prefix, bins - 2);
     }
 }
 

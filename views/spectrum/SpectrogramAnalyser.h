@@ -23,16 +23,26 @@ struct SpectrogramAnalyser
         std::unique_ptr<juce::dsp::FFT> fft;
         std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
         std::vector<float> work;
+        std::vector<float> windowTable;
         std::vector<float> magnitudesDb; // size / 2 bins, offset included
         std::vector<float> power;        // size / 2 bins, linear, without the offset (full-scale sine 1)
         std::vector<std::uint8_t> kinds; // SpectrumLevels::BinKind of each bin
         std::vector<double> prefix;
+        // The band the rows read from this transform: analyse() works out the levels and kinds of its
+        // bins only, and none when nothing is read (low > high). Every bin until limitToRows().
+        bool readsAll = true;
+        double lowHzRead = 0.0, highHzRead = -1.0;
     };
 
     void prepare (double sampleRate);
 
     // block holds the newest blockSize samples, oldest first.
     void analyse (const float* block, double sampleRate) noexcept;
+
+    // From now on analyse() works out only what blendedBandLevel reads for these rows (centre and band
+    // edges in Hz); the levels and kinds of other bins go stale. The rows change with the view's size,
+    // range and scale, not per frame.
+    void limitToRows (const float* hz, const float* loHz, const float* hiHz, int numRows) noexcept;
 
     // Level of resolution r at hz, interpolated linearly between neighbouring bins.
     float levelAt (int resolution, float hz) const noexcept;

@@ -53,6 +53,14 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     ring.readLatest (sgLeft.data(), sgRight.data(), SpectrogramAnalyser::blockSize, 0);
     for (size_t i = 0; i < sgMono.size(); ++i)
         sgMono[i] = monoMix (channelMode, sgLeft[i], sgRight[i]);
+    // The analysis works out only the bins the rows read.
+    if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
+        updateRows (contentArea.getHeight(), tilt, fMin, fMax);
+    if (analysedRows != rows.generation)
+    {
+        analyser.limitToRows (rows.hz.data(), rows.loHz.data(), rows.hiHz.data(), (int) rows.hz.size());
+        analysedRows = rows.generation;
+    }
     analyser.analyse (sgMono.data(), sampleRate);
     renderColumn (contentArea, tilt, fMin, fMax);
 }
@@ -88,6 +96,41 @@ float SpectrogramDisplay::colourPositionOf (float level, float tiltDb, float bia
     return std::pow (juce::jlimit (0.0f, 1.0f, u), 0.75f);
 }
 
+// What each row reads and the shifts its colour takes depend on the size, range and settings alone:
+// worked out once for them rather than several logarithms and exponentials per row on every column.
+void SpectrogramDisplay::updateRows (int h, float tilt, float fMin, float fMax)
+{
+    if (rows.height == h && rows.scale == spectrogramScale && rows.fMin == fMin && rows.fMax == fMax && rows.tilt == tilt
+        && rows.bias == spectrogramBias)
+        return;
+    ++rows.generation;
+    rows.height = h;
+    rows.scale = spectrogramScale;
+    rows.fMin = fMin;
+    rows.fMax = fMax;
+    rows.tilt = tilt;
+    rows.bias = spectrogramBias;
+    rows.hz.resize ((size_t) h);
+    rows.loHz.resize ((size_t) h);
+    rows.hiHz.resize ((size_t) h);
+    rows.tiltDb.resize ((size_t) h);
+    rows.biasDb.resize ((size_t) h);
+    // Each row covers the band half a row either side of its centre: at high frequencies that is dozens of
+    // bins, and a tone anywhere in it must light the row.
+    const float halfRow = h > 1 ? 0.5f / (float) (h - 1) : 0.0f;
+    for (int i = 0; i < h; ++i)
+    {
+        // A single row has no height to spread over: it sits at the bottom (position 0).
+        const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
+        const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
+        rows.hz[(size_t) i] = f;
+        rows.loHz[(size_t) i] = rowFrequency (std::max (0.0f, p - halfRow), spectrogramScale, fMin, fMax);
+        rows.hiHz[(size_t) i] = rowFrequency (std::min (1.0f, p + halfRow), spectrogramScale, fMin, fMax);
+        rows.tiltDb[(size_t) i] = tiltShift (f, tilt);
+        rows.biasDb[(size_t) i] = biasShift (p, spectrogramBias);
+    }
+}
+
 void SpectrogramDisplay::renderColumn (juce::Rectangle<int> area, float tilt, float fMin, float fMax)
 {
     const int w = area.getWidth(), h = area.getHeight();
@@ -103,37 +146,7 @@ void SpectrogramDisplay::renderColumn (juce::Rectangle<int> area, float tilt, fl
         writeColumn = 0;
     }
 
-    // What each row reads and the shifts its colour takes depend on the size, range and settings alone:
-    // worked out once for them rather than several logarithms and exponentials per row on every column.
-    if (rows.height != h || rows.scale != spectrogramScale || rows.fMin != fMin || rows.fMax != fMax || rows.tilt != tilt
-        || rows.bias != spectrogramBias)
-    {
-        rows.height = h;
-        rows.scale = spectrogramScale;
-        rows.fMin = fMin;
-        rows.fMax = fMax;
-        rows.tilt = tilt;
-        rows.bias = spectrogramBias;
-        rows.hz.resize ((size_t) h);
-        rows.loHz.resize ((size_t) h);
-        rows.hiHz.resize ((size_t) h);
-        rows.tiltDb.resize ((size_t) h);
-        rows.biasDb.resize ((size_t) h);
-        // Each row covers the band half a row either side of its centre: at high frequencies that is dozens of
-        // bins, and a tone anywhere in it must light the row.
-        const float halfRow = h > 1 ? 0.5f / (float) (h - 1) : 0.0f;
-        for (int i = 0; i < h; ++i)
-        {
-            // A single row has no height to spread over: it sits at the bottom (position 0).
-            const float p = h > 1 ? (float) (h - 1 - i) / (float) (h - 1) : 0.0f;
-            const float f = rowFrequency (p, spectrogramScale, fMin, fMax);
-            rows.hz[(size_t) i] = f;
-            rows.loHz[(size_t) i] = rowFrequency (std::max (0.0f, p - halfRow), spectrogramScale, fMin, fMax);
-            rows.hiHz[(size_t) i] = rowFrequency (std::min (1.0f, p + halfRow), spectrogramScale, fMin, fMax);
-            rows.tiltDb[(size_t) i] = tiltShift (f, tilt);
-            rows.biasDb[(size_t) i] = biasShift (p, spectrogramBias);
-        }
-    }
+    updateRows (h, tilt, fMin, fMax);
 
     const auto background = CurrentTheme::background;
     juce::Image::BitmapData pixels (spectrogramImage, writeColumn, 0, 1, h, juce::Image::BitmapData::writeOnly);
@@ -221,26 +234,42 @@ void SpectrogramDisplay::drawLineOffData (juce::Graphics& g, juce::Point<int> im
         g.fillRect (juce::Rectangle<float> (std::max (x0, imageRight), (float) y, right - std::max (x0, imageRight), 1.0f));
 }
 
-void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax) const
+void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax)
 {
     const float x0 = area.getX(), y0 = area.getY(), pw = area.getWidth(), ph = area.getHeight();
-    g.setFont (viewFont (11.0f));
+    static const juce::Font font = viewFont (11.0f);
+    g.setFont (font);
 
-    for (float f : spectrogramAxisFrequencies (fMin, fMax))
+    // The lines' places and the labels' texts change with the area, range and scale only: the texts are
+    // not formatted and measured again on every frame.
+    if (axis.area != area || axis.fMin != fMin || axis.fMax != fMax || axis.scale != spectrogramScale)
     {
-        if (! isFrequencyShown (f, fMin, fMax))
-            continue;
-        const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
+        axis.area = area;
+        axis.fMin = fMin;
+        axis.fMax = fMax;
+        axis.scale = spectrogramScale;
+        axis.lines.clear();
+        for (float f : spectrogramAxisFrequencies (fMin, fMax))
+        {
+            if (! isFrequencyShown (f, fMin, fMax))
+                continue;
+            const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
+            auto label = spectrogramAxisLabel (f);
+            const float width = font.getStringWidthFloat (label);
+            axis.lines.push_back ({ y, std::move (label), width });
+        }
+    }
+
+    for (const auto& line : axis.lines)
+    {
+        const float y = line.y;
         g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x66));
         drawLineOffData (g, { (int) x0, (int) y0 }, juce::roundToInt (y), x0, pw);
         // A backing keeps the label readable once the image behind it fills with colour.
-        const auto label = spectrogramAxisLabel (f);
         const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
         g.setColour (CurrentTheme::background.withAlpha ((juce::uint8) 224));
-        g.fillRoundedRectangle (box.withWidth (std::min (g.getCurrentFont().getStringWidthFloat (label) + 4.0f, box.getWidth()))
-                                    .translated (-2.0f, 0.0f),
-                                2.0f);
+        g.fillRoundedRectangle (box.withWidth (std::min (line.textWidth + 4.0f, box.getWidth())).translated (-2.0f, 0.0f), 2.0f);
         g.setColour (CurrentTheme::text);
-        g.drawText (label, box, juce::Justification::topLeft, true);
+        g.drawText (line.text, box, juce::Justification::topLeft, true);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -42,7 +43,7 @@ public:
 
     // Frequency lines and labels over the image (drawn at the area's top-left corner); a line shows only
     // where the image holds no data.
-    void drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax) const;
+    void drawAxis (juce::Graphics& g, juce::Rectangle<float> area, float fMin, float fMax);
 
     // Row position 0 (bottom) .. 1 (top) to frequency and back, for a scale.
     static float rowFrequency (float position, int scale, float fMin, float fMax) noexcept;
@@ -69,9 +70,28 @@ public:
     struct Rows
     {
         int height = -1, scale = -1;
+        std::uint32_t generation = 0; // counts the rebuilds
         float fMin = 0.0f, fMax = 0.0f, tilt = 0.0f, bias = 0.0f;
         std::vector<float> hz, loHz, hiHz, tiltDb, biasDb;
     } rows;
+    // The rows for this height, range and settings (a no-op when they are the current ones).
+    void updateRows (int height, float tiltDbPerOctave, float fMin, float fMax);
+    std::uint32_t analysedRows = 0; // the rows' generation the analyser works out the bins of
+
+    // The axis' lines and labels as last drawn, for the area, range and scale named.
+    struct AxisLine
+    {
+        float y;
+        juce::String text;
+        float textWidth;
+    };
+    struct Axis
+    {
+        juce::Rectangle<float> area;
+        float fMin = 0.0f, fMax = 0.0f;
+        int scale = -1;
+        std::vector<AxisLine> lines;
+    } axis;
 
     int spectrogramScale = 0;
     int spectrogramColourMap = 0;

@@ -120,7 +120,7 @@ bool SpectrumComponent::update()
     if (! repaintGate.changed (drawnState (layout)))
         return false;
     const bool sameLayout = ! layoutGate.changed (layout);
-    if (! (sameLayout && repaintMovedLines()))
+    if (! (sameLayout && (repaintScrolledImage() || repaintMovedLines())))
     {
         repaint();
         lastRepaintArea.clear(); // keeps its storage: no allocation per frame
@@ -156,6 +156,18 @@ void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vect
                                   + (heights[(size_t) n] - heights[(size_t) previous]) * (float) (k - previous) / (float) (n - previous);
         previous = n;
     }
+}
+
+bool SpectrumComponent::repaintScrolledImage()
+{
+    // Only the image scrolled: the card, the title and the axis labels' parts above it stay as they are.
+    if (! isSpectrogram())
+        return false;
+    lastRepaintArea.clear();
+    lastRepaintArea.add (spectrogram.imageArea (imageTopLeft).getIntersection (getLocalBounds()));
+    for (const auto& r : lastRepaintArea)
+        repaint (r);
+    return true;
 }
 
 bool SpectrumComponent::repaintMovedLines()
@@ -322,7 +334,7 @@ bool SpectrumComponent::updateSpectrum()
 
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
 
-    std::fill (fftData.begin(), fftData.end(), 0.0f);
+    // Only the transform's input is written: its output overwrites the rest.
     for (int i = 0; i < n; ++i)
         fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
@@ -331,8 +343,17 @@ bool SpectrumComponent::updateSpectrum()
     if (! silent)
     {
         window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-        fft->performFrequencyOnlyForwardTransform (fftData.data(), true);
+        fft->performRealOnlyForwardTransform (fftData.data(), true); // complex bins; silence stays all zero
     }
+    // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
+    // takes the root in double), without a library call per bin.
+    const auto magnitude = [this] (int j)
+    {
+        const float re = fftData[(size_t) (2 * j)], im = fftData[(size_t) (2 * j + 1)];
+        if (! (std::isfinite (re) && std::isfinite (im)))
+            return std::hypot (re, im);
+        return (float) std::sqrt ((double) re * (double) re + (double) im * (double) im);
+    };
 
     // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
     const float scale = 2.0f / (float) n;
@@ -348,12 +369,12 @@ bool SpectrumComponent::updateSpectrum()
     {
         if (averaging)
         {
-            const float m = scale * fftData[(size_t) j];
+            const float m = scale * magnitude (j);
             const float before = averagePower[(size_t) j];
             averagePower[(size_t) j] += (m * m - before) * weight;
             moved = moved || averagePower[(size_t) j] != before;
         }
-        const float level = magnitudeToDb (scale * fftData[(size_t) j]);
+        const float level = magnitudeToDb (scale * magnitude (j));
         float& s = smoothedDb[(size_t) j];
         const float before = s;
         s += (level - s) * (level > s ? attack : release);
@@ -475,11 +496,12 @@ void SpectrumComponent::paint (juce::Graphics& g)
         {
             // The image is opaque: the card under it would only be painted over.
             juce::Graphics::ScopedSaveState state (g);
-            g.excludeClipRegion (spectrogram.imageArea ({ 8, 26 }));
-            painter.paintCard (g, w, h, "Spectrogram");
+            g.excludeClipRegion (spectrogram.imageArea (imageTopLeft));
+            if (! g.isClipEmpty())
+                painter.paintCard (g, w, h, "Spectrogram");
         }
         pianoToggleBounds = {};
-        spectrogram.drawImage (g, { 8, 26 });
+        spectrogram.drawImage (g, imageTopLeft);
         spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
         return;
     }

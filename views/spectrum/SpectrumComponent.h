@@ -154,6 +154,9 @@ private:
     // Where only the curve and the history moved, the strips they moved in are repainted instead of the
     // whole view: the lines' heights per column as last repainted (NaN outside the drawn columns).
     bool repaintMovedLines();
+    // Where only the spectrogram scrolled, its image alone is repainted.
+    bool repaintScrolledImage();
+    static constexpr juce::Point<int> imageTopLeft { 8, 26 }; // the content area's corner
     void lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const;
     // The history line's levels while it is on, else none.
     const std::vector<float>& historyLine() const;

@@ -65,6 +65,10 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
     Capsule near[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
     std::pair<float, float> rows[maxNear], columns[maxNear];
+    // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
+    Capsule built[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
+                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
+    int builtFor[maxNear] = { -1, -1, -1, -1, -1, -1, -1, -1 };
 
     for (int px = firstX; px <= lastX; ++px)
     {
@@ -83,7 +87,12 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
                 break;
             if (b.x < left)
                 continue;
-            near[count++] = Capsule (a, b);
+            if (builtFor[s % maxNear] != s)
+            {
+                built[s % maxNear] = Capsule (a, b);
+                builtFor[s % maxNear] = s;
+            }
+            near[count++] = built[s % maxNear];
             // The segment's extent within reach of this column.
             const float dx = b.x - a.x, dy = b.y - a.y;
             auto yAt = [&] (float x) { return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y; };

@@ -36,7 +36,7 @@ float toneThreshold (int tested) noexcept
 }
 
 void classifyBins (const float* power, int numBins, int first, int last, std::vector<std::uint8_t>& kinds,
-                   std::vector<double>& prefix)
+                   std::vector<double>& prefix, int tested)
 {
     kinds.assign ((size_t) std::max (numBins, 0), broadband);
     first = std::max (first, 1);
@@ -44,12 +44,14 @@ void classifyBins (const float* power, int numBins, int first, int last, std::ve
     if (first > last)
         return;
 
+    // The sums reach neighbourhoodBins past the last bin classified.
+    const int summed = std::min (numBins, last + neighbourhoodBins + 1);
     prefix.resize ((size_t) numBins + 1);
     prefix[0] = 0.0;
-    for (int j = 0; j < numBins; ++j)
+    for (int j = 0; j < summed; ++j)
         prefix[(size_t) j + 1] = prefix[(size_t) j] + (double) power[j];
 
-    const double threshold = toneThreshold (last - first + 1);
+    const double threshold = toneThreshold (tested > 0 ? tested : last - first + 1);
     auto isTone = [&] (int j, double sum, int count) noexcept
     {
         const float p = power[j];

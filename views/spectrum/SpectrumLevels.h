@@ -36,9 +36,10 @@ namespace SpectrumLevels
     float toneThreshold (int tested) noexcept;
 
     // Classifies bins first..last (clamped to 1..numBins - 2) of per-bin linear powers; kinds is resized
-    // to numBins and every other bin is broadband. prefix is scratch.
+    // to numBins and every other bin is broadband. prefix is scratch. The threshold is the one for
+    // `tested` bins (0: the bins classified); bins beyond last + neighbourhoodBins are not read.
     void classifyBins (const float* power, int numBins, int first, int last, std::vector<std::uint8_t>& kinds,
-                       std::vector<double>& prefix);
+                       std::vector<double>& prefix, int tested = 0);
 
     // The reading of bins lo..hi: the mean power of their broadband bins, and the strongest bin of a
     // tone (its peak, or the part of its lobe) among them.

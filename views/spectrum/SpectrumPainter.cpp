@@ -1,7 +1,9 @@
 #include "views/spectrum/SpectrumPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "views/style/ClippedBlit.h"
 #include "views/style/ColourMaps.h"
@@ -631,8 +633,11 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
         frameGeneration = layerGeneration;
         shownTop.assign (nothing, plotBottom);
         shownFull.assign (nothing, plotBottom);
-        strokeTop.assign (nothing, std::numeric_limits<int>::max());
-        strokeBottom.assign (nothing, std::numeric_limits<int>::min());
+        for (int line = 0; line < 2; ++line)
+        {
+            strokeTop[line].assign (nothing, std::numeric_limits<int>::max());
+            strokeBottom[line].assign (nothing, std::numeric_limits<int>::min());
+        }
     }
 
     // This frame's fill: per column, grid above fillTop, the blend of grid and fill down to fillFull,
@@ -668,14 +673,13 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     const juce::Image::BitmapData fill (fillLayer, juce::Image::BitmapData::readOnly);
     auto at = [] (const juce::Image::BitmapData& d, int x, int y) { return reinterpret_cast<juce::PixelRGB*> (d.getPixelPointer (x, y)); };
 
-    // Only what differs from the last frame is written: the rows whose part changed and the last lines.
-    for (int x = 0; x < w; ++x)
+    // Only what differs from the last frame is written: the rows whose part changed and each of the last
+    // lines' rows (the history line is often far above the curve: the rows between them stay).
+    auto base = [&] (int x, int from, int to)
     {
         const auto i = (size_t) x;
         const int top = fillTop[i], full = fillFull[i];
-        const int from = std::max (0, std::min ({ top, shownTop[i], strokeTop[i] }));
-        const int to = std::min (h, std::max ({ full, shownFull[i], strokeBottom[i] + 1 }));
-        for (int y = from; y < to; ++y)
+        for (int y = std::max (0, from); y < std::min (h, to); ++y)
         {
             auto* px = at (out, x, y);
             if (y < top)
@@ -696,14 +700,40 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
                     px->blend (*at (fill, x, y), (juce::uint32) level);
             }
         }
-        strokeTop[i] = std::numeric_limits<int>::max();
-        strokeBottom[i] = std::numeric_limits<int>::min();
+    };
+    for (int x = 0; x < w; ++x)
+    {
+        const auto i = (size_t) x;
+        std::pair<int, int> spans[3] = { { std::min (fillTop[i], shownTop[i]), std::max (fillFull[i], shownFull[i]) },
+                                         { strokeTop[0][i], strokeBottom[0][i] + 1 },
+                                         { strokeTop[1][i], strokeBottom[1][i] + 1 } };
+        std::sort (std::begin (spans), std::end (spans));
+        int from = spans[0].first, to = spans[0].second;
+        for (int k = 1; k < 3; ++k)
+        {
+            if (spans[k].first >= spans[k].second)
+                continue;
+            if (spans[k].first > to)
+            {
+                base (x, from, to);
+                from = spans[k].first;
+            }
+            to = std::max (to, spans[k].second);
+        }
+        base (x, from, to);
+        for (int line = 0; line < 2; ++line)
+        {
+            strokeTop[line][i] = std::numeric_limits<int>::max();
+            strokeBottom[line][i] = std::numeric_limits<int>::min();
+        }
     }
     shownTop.swap (fillTop);
     shownFull.swap (fillFull);
 
-    auto stroke = [&] (float width, auto colourAt)
+    auto stroke = [&] (int line, float width, auto colourAt)
     {
+        auto& lineTop = strokeTop[line];
+        auto& lineBottom = strokeBottom[line];
         strokeVertices (vertices, width, { 0, 0, w, h },
                         [&] (int x, int y, int level)
                         {
@@ -712,18 +742,18 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
                                 px->blend (colourAt (x));
                             else
                                 px->blend (colourAt (x), (juce::uint32) level);
-                            strokeTop[(size_t) x] = std::min (strokeTop[(size_t) x], y);
-                            strokeBottom[(size_t) x] = std::max (strokeBottom[(size_t) x], y);
+                            lineTop[(size_t) x] = std::min (lineTop[(size_t) x], y);
+                            lineBottom[(size_t) x] = std::max (lineBottom[(size_t) x], y);
                         });
     };
     updateCurveColours (w, plot, frame.colouring);
-    stroke (curveWidth, [this] (int x) { return curveColours[(size_t) x]; });
+    stroke (0, curveWidth, [this] (int x) { return curveColours[(size_t) x]; });
 
     if (frame.historyOn && columns.key.history)
     {
         columnVertices (columns.history, plot, vertices);
         const auto colour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
-        stroke (historyWidth, [colour] (int) { return colour; });
+        stroke (1, historyWidth, [colour] (int) { return colour; });
     }
 }
 

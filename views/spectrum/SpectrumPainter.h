@@ -189,11 +189,12 @@ private:
     LayerKey cardKey, panelKey, fillKey, previousKey;
 
     // The grid layer with this frame's fill and lines. Per pixel column, what the last composed frame
-    // put there (its fill from shownTop, whole from shownFull; its lines between strokeTop and
-    // strokeBottom), so that the next frame rewrites only what moved. A new layer starts it afresh.
+    // put there (its fill from shownTop, whole from shownFull; the curve [0] and the history line [1]
+    // between strokeTop and strokeBottom), so that the next frame rewrites only what moved. A new layer
+    // starts it afresh.
     juce::Image frameImage;
     int layerGeneration = 0, frameGeneration = -1;
-    std::vector<int> shownTop, shownFull, strokeTop, strokeBottom, fillTop, fillFull;
+    std::vector<int> shownTop, shownFull, strokeTop[2], strokeBottom[2], fillTop, fillFull;
     std::vector<float> edgeLeft, edgeRight;
     std::vector<SpectrumCurveRaster::Vertex> vertices, fillEdge;
     // Lines over anything else are rasterised into this transparent layer; it is drawn over the rows the line touched.

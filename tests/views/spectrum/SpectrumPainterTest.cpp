@@ -334,6 +334,36 @@ TEST_P (SpectrumPainterTest, ColumnsForAnotherWidthOrNoneGiveThePreparedPicture)
     }
 }
 
+// A composed frame rewrites only what moved since the last one: as the curve and the history line move
+// (the history now far above the curve, now on it), every frame equals the one a fresh painter composes.
+TEST_P (SpectrumPainterTest, ComposedFramesEqualAFreshComposition)
+{
+    frame.historyOn = true;
+    render();
+    for (int step = 0; step < 10; ++step)
+    {
+        SCOPED_TRACE (step);
+        for (int j = 1; j < 4096; ++j)
+        {
+            levels[(size_t) j] = -50.0f - 10.0f * std::sin ((float) j * 0.011f + (float) step) - (float) ((j * 7 + step * 13) % 5);
+            const float gap = step % 3 == 0 ? 0.0f : 4.0f + 3.0f * (float) step + 8.0f * std::sin ((float) j * 0.003f);
+            history[(size_t) j] = levels[(size_t) j] + std::max (0.0f, gap);
+        }
+        const auto shown = render();
+        ASSERT_TRUE (painter.composedLastPaint);
+        SpectrumPainter fresh;
+        paintWith (fresh);
+        const auto img = paintWith (fresh); // the second paint of a fresh painter is composed
+        ASSERT_TRUE (fresh.composedLastPaint);
+        int wrong = 0, firstX = 0, firstY = 0;
+        for (int y = 0; y < viewH; ++y)
+            for (int x = 0; x < viewW; ++x)
+                if (shown.getPixelAt (x, y) != img.getPixelAt (x, y) && wrong++ == 0)
+                    firstX = x, firstY = y;
+        ASSERT_EQ (wrong, 0) << "first at " << firstX << "," << firstY;
+    }
+}
+
 // While the range glides the grid goes straight over the cached panel; once it settles the grid
 // layer is rendered for the final range. Every frame looks as if drawn directly.
 TEST_P (SpectrumPainterTest, GlidingAndSettledFramesMatchDirectDrawing)

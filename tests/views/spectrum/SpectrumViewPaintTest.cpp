@@ -133,6 +133,7 @@ struct MovingLines
     bool history, compact;
     float tilt;
     bool hover = false, piano = false;
+    int viewMode = 1; // 2: the spectrogram, which repaints only its scrolling image
 };
 
 class SpectrumPartialRepaintTest : public SpectrumViewTest, public ::testing::WithParamInterface<MovingLines>
@@ -149,7 +150,7 @@ protected:
 
 TEST_P (SpectrumPartialRepaintTest, EveryChangedPixelIsInsideTheRepaintedArea)
 {
-    view.viewMode = 1;
+    view.viewMode = GetParam().viewMode;
     view.compact = GetParam().compact;
     view.setSize (700, 260);
     setPlain (processor, ParamIds::specHistory, GetParam().history ? 1.0f : 0.0f);
@@ -213,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P (Lines, SpectrumPartialRepaintTest,
                           ::testing::Values (MovingLines { "CurveAndHistory", true, false, 0.0f },
                                              MovingLines { "CurveOnly", false, false, 0.0f },
                                              MovingLines { "TiltedCompact", true, true, 4.5f },
-                                             MovingLines { "HoverReadoutAndPiano", true, false, 0.0f, true, true }),
+                                             MovingLines { "HoverReadoutAndPiano", true, false, 0.0f, true, true },
+                                             MovingLines { "SpectrogramScrolls", false, false, 2.0f, false, false, 2 },
+                                             MovingLines { "SpectrogramCompact", false, true, 0.0f, false, false, 2 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
