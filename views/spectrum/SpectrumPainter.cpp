@@ -675,31 +675,44 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
 
     // Only what differs from the last frame is written: the rows whose part changed and each of the last
     // lines' rows (the history line is often far above the curve: the rows between them stay).
+    // A column runs down the rows: step each image's pointer by its own row stride, with the rows above
+    // the fill copied from the grid, those below from the fill layer and only the edge's rows blended.
     auto base = [&] (int x, int from, int to)
     {
         const auto i = (size_t) x;
         const int top = fillTop[i], full = fillFull[i];
-        for (int y = std::max (0, from); y < std::min (h, to); ++y)
+        const int y0 = std::max (0, from), y1 = std::min (h, to);
+        if (y0 >= y1)
+            return;
+        auto* o = out.getPixelPointer (x, y0);
+        const auto* g = grid.getPixelPointer (x, y0);
+        const auto* f = fill.getPixelPointer (x, y0);
+        auto copyRows = [&] (int rows, const juce::uint8* src, int srcStride)
         {
-            auto* px = at (out, x, y);
-            if (y < top)
-            {
-                *px = *at (grid, x, y);
-            }
-            else if (y >= full)
-            {
-                *px = *at (fill, x, y);
-            }
-            else
-            {
-                const int level = (int) (coverageBelow (edgeLeft[i], edgeRight[i], y) * 255.0f + 0.5f);
-                *px = *at (grid, x, y);
-                if (level >= 255)
-                    *px = *at (fill, x, y);
-                else if (level > 0)
-                    px->blend (*at (fill, x, y), (juce::uint32) level);
-            }
+            for (int r = 0; r < rows; ++r, o += out.lineStride, src += srcStride)
+                *reinterpret_cast<juce::PixelRGB*> (o) = *reinterpret_cast<const juce::PixelRGB*> (src);
+        };
+        int y = y0;
+        if (y < top)
+        {
+            const int rows = std::min (top, y1) - y;
+            copyRows (rows, g, grid.lineStride);
+            g += (size_t) rows * (size_t) grid.lineStride;
+            f += (size_t) rows * (size_t) fill.lineStride;
+            y += rows;
         }
+        for (; y < std::min (full, y1); ++y, o += out.lineStride, g += grid.lineStride, f += fill.lineStride)
+        {
+            auto* px = reinterpret_cast<juce::PixelRGB*> (o);
+            const int level = (int) (coverageBelow (edgeLeft[i], edgeRight[i], y) * 255.0f + 0.5f);
+            *px = *reinterpret_cast<const juce::PixelRGB*> (g);
+            if (level >= 255)
+                *px = *reinterpret_cast<const juce::PixelRGB*> (f);
+            else if (level > 0)
+                px->blend (*reinterpret_cast<const juce::PixelRGB*> (f), (juce::uint32) level);
+        }
+        if (y < y1)
+            copyRows (y1 - y, f, fill.lineStride);
     };
     for (int x = 0; x < w; ++x)
     {
