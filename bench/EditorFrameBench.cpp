@@ -7,7 +7,7 @@
 #include "common/AllocationCounter.h"
 #include "common/BenchMusic.h"
 #include "editor/OrvantAudioProcessorEditor.h"
-#include "tools/common/RepaintRecorder.h"
+#include "common/ScreenWindow.h"
 
 // One whole display frame of the editor: 800 new samples (one 60 Hz frame at 48 kHz) through the
 // processor, the frame tick (all views updated) and the window painted into an offscreen image with
@@ -142,14 +142,7 @@ BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
 static void BM_EditorScreenDirtyFrame (benchmark::State& state)
 {
     EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
-    juce::Image window (juce::Image::ARGB, f.image.getWidth(), f.image.getHeight(), true, juce::SoftwareImageType());
-    juce::Component content;
-    content.setBounds (f.editor->getBounds());
-    content.addAndMakeVisible (*f.editor);
-    content.setVisible (true); // repaint requests stop at an invisible component
-    auto* recorder = new RepaintRecorder();
-    recorder->bounds = content.getLocalBounds();
-    content.setCachedComponentImage (recorder);
+    ScreenWindow window (*f.editor);
     const std::pair<const char*, juce::Component*> views[] { { "spectrum", &f.editor->spectrum },
                                                              { "spectrogram", &f.editor->spectrogramView },
                                                              { "scope", &f.editor->scope },
@@ -157,38 +150,21 @@ static void BM_EditorScreenDirtyFrame (benchmark::State& state)
                                                              { "meter", &f.editor->meter } };
     std::map<std::string, double> viewPixels;
     double pixels = 0.0, rects = 0.0;
-    const auto areaOf = [] (const juce::RectangleList<int>& list)
-    {
-        double a = 0.0;
-        for (const auto& r : list)
-            a += (double) r.getWidth() * (double) r.getHeight();
-        return a;
-    };
-    recorder->region.clear();
+    window.recorder->region.clear();
     for (auto _ : state)
     {
         f.feed();
         f.editor->frameTick();
-        const auto region = recorder->region;
-        recorder->region.clear();
-        for (const auto& r : region)
-            window.clear (r);
-        pixels += areaOf (region);
+        const auto region = window.present();
+        pixels += ScreenWindow::areaOf (region);
         rects += region.getNumRectangles();
         for (const auto& [name, view] : views)
         {
             auto part = region;
             part.clipTo (view->getBounds());
-            viewPixels[name] += areaOf (part);
+            viewPixels[name] += ScreenWindow::areaOf (part);
         }
-        if (region.isEmpty())
-            continue;
-        juce::Graphics g (window);
-        g.reduceClipRegion (region);
-        content.paintEntireComponent (g, false);
     }
-    content.setCachedComponentImage (nullptr);
-    content.removeChildComponent (f.editor.get());
     const auto frames = (double) state.iterations();
     state.counters["dirty_kpx"] = pixels / frames / 1000.0;
     state.counters["rects"] = rects / frames; // each one a separate clear and put to the X server

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "common/AllocationCounter.h"
 #include "common/BenchMusic.h"
 #include "common/CountingContext.h"
 #include "engine/OrvantAudioProcessor.h"
-#include "tools/common/RepaintRecorder.h"
+#include "common/ScreenWindow.h"
 #include "views/meter/MeterComponent.h"
 
 // One display frame of the level meter at the default column size (264 x 588): update() on a full
@@ -131,22 +132,11 @@ struct MeterWindow
     MeterWindow (int w, int h)
     {
         processor.prepareToPlay (48000.0, 800);
-        content.setBounds (0, 0, w, h);
-        content.setVisible (true);
         meter.setBounds (0, 0, w, h);
-        content.addAndMakeVisible (meter);
-        recorder = new RepaintRecorder();
-        recorder->bounds = content.getLocalBounds();
-        content.setCachedComponentImage (recorder);
-        window = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        screen = std::make_unique<ScreenWindow> (meter);
+        window = screen->image;
         for (int i = 0; i < 240; ++i)
             frame (nullptr);
-    }
-
-    ~MeterWindow()
-    {
-        content.setCachedComponentImage (nullptr);
-        content.removeChildComponent (&meter);
     }
 
     // Returns the repainted region.
@@ -159,26 +149,13 @@ struct MeterWindow
     juce::RectangleList<int> updateAndPaint (CountingContext* counts)
     {
         meter.update();
-        const auto region = recorder->region;
-        recorder->region.clear();
-        for (const auto& r : region)
-            window.clear (r);
-        if (! region.isEmpty())
-        {
-            CountingContext local (window);
-            auto& context = counts != nullptr ? *counts : local;
-            context.clipToRectangleList (region);
-            juce::Graphics g (context);
-            content.paintEntireComponent (g, false);
-        }
-        return region;
+        return screen->present (counts);
     }
 
     OrvantAudioProcessor processor;
     MeterComponent meter { processor };
-    juce::Component content;
-    RepaintRecorder* recorder = nullptr;
-    juce::Image window;
+    std::unique_ptr<ScreenWindow> screen;
+    juce::Image window; // the screen's image
     BenchMusic music;
 };
 } // namespace

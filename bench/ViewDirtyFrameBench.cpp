@@ -7,7 +7,7 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "tools/common/PinkNoiseFilter.h"
-#include "tools/common/RepaintRecorder.h"
+#include "common/ScreenWindow.h"
 #include "views/goniometer/GoniometerComponent.h"
 #include "views/scope/ScopeComponent.h"
 
@@ -72,15 +72,8 @@ void runDirtyFrames (benchmark::State& state, int width, int height, float scope
         param->setValueNotifyingHost (param->convertTo0to1 (scopeMs));
     }
     View view (p);
-    juce::Component content;
-    content.setBounds (0, 0, width, height);
-    content.setVisible (true); // repaint requests stop at an invisible component
-    view.setBounds (content.getLocalBounds());
-    content.addAndMakeVisible (view);
-    auto* recorder = new RepaintRecorder();
-    recorder->bounds = content.getLocalBounds();
-    content.setCachedComponentImage (recorder);
-    juce::Image window (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    view.setBounds (0, 0, width, height);
+    ScreenWindow window (view);
 
     static const auto music = measureMusic (12);
     size_t readPos = 0;
@@ -92,19 +85,9 @@ void runDirtyFrames (benchmark::State& state, int width, int height, float scope
         p.analysisRing.push (music.left.data() + readPos, music.right.data() + readPos, frameSamples);
         readPos += frameSamples;
         view.update();
-        const auto region = recorder->region;
-        recorder->region.clear();
-        for (const auto& r : region)
-        {
-            window.clear (r);
-            pixels += (double) r.getWidth() * (double) r.getHeight();
-        }
+        const auto region = window.present();
+        pixels += ScreenWindow::areaOf (region);
         rects += region.getNumRectangles();
-        if (region.isEmpty())
-            return;
-        juce::Graphics g (window);
-        g.reduceClipRegion (region);
-        content.paintEntireComponent (g, false);
     };
 
     for (int i = 0; i < 300; ++i) // the scope's 3-s image filled, trails and holds settled
@@ -113,8 +96,6 @@ void runDirtyFrames (benchmark::State& state, int width, int height, float scope
     for (auto _ : state)
         frame();
 
-    content.setCachedComponentImage (nullptr);
-    content.removeChildComponent (&view);
     const auto frames = (double) state.iterations();
     state.counters["kpx"] = pixels / frames / 1000.0;
     state.counters["rects"] = rects / frames;

@@ -463,12 +463,9 @@ void GoniometerComponent::prepareDots()
     {
         dotsLow = { x0, y0 };
         dotsHigh = { x1, y1 };
+        dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (x0 - reach) - 1, (int) std::floor (y0 - reach) - 1,
+                                                           (int) std::ceil (x1 + reach) + 1, (int) std::ceil (y1 + reach) + 1);
     }
-    if (x0 <= x1)
-        dotsBox = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (std::max (x0, -1.0e6f) - reach) - 1,
-                                                           (int) std::floor (std::max (y0, -1.0e6f) - reach) - 1,
-                                                           (int) std::ceil (std::min (x1, 1.0e6f) + reach) + 1,
-                                                           (int) std::ceil (std::min (y1, 1.0e6f) + reach) + 1);
 }
 
 void GoniometerComponent::drawPolarLevel (juce::Graphics& g, juce::Rectangle<float> area)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "views/style/CurrentTheme.h"
+#include "views/style/JoinedRepaints.h"
 #include "views/scope/ScopeMaths.h"
 
 using namespace ScopeMaths;
@@ -164,29 +165,15 @@ void ScopeComponent::repaintPlot()
     }
     rememberShownImage();
 
-    juce::Rectangle<int> pending;
+    JoinedRepaints bands (1.25, [this] (juce::Rectangle<int> r) { repaint (r); });
     for (int i = 0; i < groups; ++i)
     {
         const int x0 = area.getX() + i * imageWidth / groups, x1 = area.getX() + (i + 1) * imageWidth / groups;
         const auto rows = groupRows[i];
-        const juce::Rectangle<int> r = rows.isEmpty() ? juce::Rectangle<int>()
-                                                      : juce::Rectangle<int> (x0, area.getY() + rows.getStart(), x1 - x0, rows.getLength());
-        if (! pending.isEmpty() && ! r.isEmpty() && pending.getRight() == r.getX())
-        {
-            const auto joined = pending.getUnion (r);
-            const auto areaOf = [] (juce::Rectangle<int> q) { return (int64_t) q.getWidth() * q.getHeight(); };
-            if (areaOf (joined) * 4 <= (areaOf (pending) + areaOf (r)) * 5)
-            {
-                pending = joined;
-                continue;
-            }
-        }
-        if (! pending.isEmpty())
-            repaint (pending);
-        pending = r;
+        if (! rows.isEmpty())
+            bands.add ({ x0, area.getY() + rows.getStart(), x1 - x0, rows.getLength() });
     }
-    if (! pending.isEmpty())
-        repaint (pending);
+    bands.finish();
     if (showPeakHistory) // the strip above the image, its separator and the paths' reach into the image
         repaint (plot.withBottom (area.getY() + 3));
 }

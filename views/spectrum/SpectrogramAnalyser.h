@@ -21,7 +21,6 @@ struct SpectrogramAnalyser
         int size = 0;
         float dbOffset = 0.0f;
         std::unique_ptr<juce::dsp::FFT> fft;
-        std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
         std::vector<float> work;
         std::vector<float> windowTable;
         std::vector<float> magnitudesDb; // size / 2 bins, offset included

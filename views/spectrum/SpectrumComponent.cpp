@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/style/JoinedRepaints.h"
 
 namespace
 {
@@ -194,29 +195,8 @@ bool SpectrumComponent::repaintMovedLines()
     const int x0 = (int) plot.x0, bottom = (int) (plot.y0 + plot.height);
     constexpr int strip = 16, reach = 2, margin = 3;
     lastRepaintArea.clear();
-    // Neighbouring strips of about the same height go out as one rectangle: every rectangle costs the
-    // window a clear, a blit and a request to the display of its own.
-    juce::Rectangle<int> pending;
-    const auto flush = [this, &pending]
-    {
-        if (! pending.isEmpty())
-            lastRepaintArea.add (pending);
-        pending = {};
-    };
-    const auto addStrip = [&pending, &flush] (juce::Rectangle<int> r)
-    {
-        if (r.isEmpty())
-            return;
-        const auto joined = pending.getUnion (r);
-        const auto area = [] (juce::Rectangle<int> a) { return (double) a.getWidth() * (double) a.getHeight(); };
-        if (! pending.isEmpty() && r.getX() <= pending.getRight() && area (joined) <= 1.2 * (area (pending) + area (r)))
-        {
-            pending = joined;
-            return;
-        }
-        flush();
-        pending = r;
-    };
+    // Neighbouring strips of about the same height go out as one rectangle.
+    JoinedRepaints strips (1.2, [this] (juce::Rectangle<int> r) { lastRepaintArea.add (r); });
     for (int first = 0; first < count; first += strip)
     {
         float top = std::numeric_limits<float>::max(), low = std::numeric_limits<float>::lowest();
@@ -236,11 +216,11 @@ bool SpectrumComponent::repaintMovedLines()
             continue;
         // The last column's fill runs down to the plot's corner.
         const int lowest = first + strip + reach >= count ? bottom : (int) std::ceil (low);
-        addStrip (juce::Rectangle<int>::leftTopRightBottom (x0 + first - margin, (int) std::floor (top) - margin,
+        strips.add (juce::Rectangle<int>::leftTopRightBottom (x0 + first - margin, (int) std::floor (top) - margin,
                                                              x0 + first + strip + margin, lowest + margin)
                       .getIntersection (getLocalBounds()));
     }
-    flush();
+    strips.finish();
     // The readout's level (the pointer stands still, or the layout would have changed).
     if (hoverX >= 0.0f)
         lastRepaintArea.add (SpectrumPainter::hoverBox (plot, hoverX).getSmallestIntegerContainer().expanded (2).getIntersection (

@@ -673,8 +673,6 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     const juce::Image::BitmapData fill (fillLayer, juce::Image::BitmapData::readOnly);
     auto at = [] (const juce::Image::BitmapData& d, int x, int y) { return reinterpret_cast<juce::PixelRGB*> (d.getPixelPointer (x, y)); };
 
-    // Only what differs from the last frame is written: the rows whose part changed and each of the last
-    // lines' rows (the history line is often far above the curve: the rows between them stay).
     // A column runs down the rows: step each image's pointer by its own row stride, with the rows above
     // the fill copied from the grid, those below from the fill layer and only the edge's rows blended.
     auto base = [&] (int x, int from, int to)
@@ -714,6 +712,8 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
         if (y < y1)
             copyRows (y1 - y, f, fill.lineStride);
     };
+    // Only what differs from the last frame is written: the rows whose part changed and each of the last
+    // lines' rows (the history line is often far above the curve: the rows between them stay).
     for (int x = 0; x < w; ++x)
     {
         const auto i = (size_t) x;
