@@ -34,14 +34,18 @@ void setPlain (OrvantAudioProcessor& p, const char* id, float v)
 
 struct EditorFrame
 {
-    EditorFrame (int width, int height, bool split)
+    // layout: 0 the full window, 1 with the spectrogram split under the spectrum, 2 the compact strip
+    EditorFrame (int width, int height, int layout)
     {
+        const bool split = layout == 1;
         processor.prepareToPlay (48000.0, 800);
         processor.uiW = width;
         processor.uiH = height;
+        processor.uiCompact = layout == 2 ? 1 : 0;
         setPlain (processor, ParamIds::spectrogram, split ? 1.0f : 0.0f);
         setPlain (processor, ParamIds::sgSplit, split ? 1.0f : 0.0f);
         editor = std::make_unique<OrvantAudioProcessorEditor> (processor);
+        editor->setSize (width, height); // the strip's width is the screen's, which a bench has none of
         editor->tickClock = [this] { return nowMs += 16.0; };
         image = juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
         graphics = std::make_unique<juce::Graphics> (image);
@@ -79,13 +83,14 @@ struct EditorFrame
 void sizes (benchmark::internal::Benchmark* b)
 {
     b->Args ({ 1200, 660, 0 })->Args ({ 3200, 2000, 0 })->Args ({ 1600, 900, 1 })->Args ({ 3200, 2000, 1 });
-    b->ArgNames ({ "w", "h", "split" })->Unit (benchmark::kMillisecond);
+    b->Args ({ 1920, 160, 2 }); // the compact strip across a full-HD screen
+    b->ArgNames ({ "w", "h", "layout" })->Unit (benchmark::kMillisecond);
 }
 } // namespace
 
 static void runFrames (benchmark::State& state, bool viewsOnly)
 {
-    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    EditorFrame f ((int) state.range (0), (int) state.range (1), (int) state.range (2));
     long long tickAllocs = 0, paintAllocs = 0;
     for (auto _ : state)
     {
@@ -109,7 +114,7 @@ static void BM_EditorFrame (benchmark::State& state) { runFrames (state, false);
 
 static void BM_EditorScreenFrame (benchmark::State& state)
 {
-    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    EditorFrame f ((int) state.range (0), (int) state.range (1), (int) state.range (2));
     juce::Image window (juce::Image::ARGB, f.image.getWidth(), f.image.getHeight(), true, juce::SoftwareImageType());
     juce::RectangleList<int> views;
     for (auto* view : std::initializer_list<juce::Component*> { &f.editor->spectrum, &f.editor->spectrogramView, &f.editor->scope,
@@ -141,7 +146,7 @@ BENCHMARK (BM_EditorScreenFrame)->Apply (sizes);
 
 static void BM_EditorScreenDirtyFrame (benchmark::State& state)
 {
-    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    EditorFrame f ((int) state.range (0), (int) state.range (1), (int) state.range (2));
     ScreenWindow window (*f.editor);
     const std::pair<const char*, juce::Component*> views[] { { "spectrum", &f.editor->spectrum },
                                                              { "spectrogram", &f.editor->spectrogramView },
@@ -178,7 +183,7 @@ BENCHMARK (BM_EditorViewsFrame)->Apply (sizes);
 
 static void BM_EditorFrameShare (benchmark::State& state)
 {
-    EditorFrame f ((int) state.range (0), (int) state.range (1), state.range (2) != 0);
+    EditorFrame f ((int) state.range (0), (int) state.range (1), (int) state.range (2));
     auto& e = *f.editor;
 
     struct Part
@@ -260,7 +265,7 @@ BENCHMARK (BM_EditorFrameShare)->Apply (sizes);
 static void BM_ViewsUpdateOnSilence (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
-    EditorFrame f (1200, 660, false);
+    EditorFrame f (1200, 660, 0);
     auto& e = *f.editor;
     juce::AudioBuffer<float> silence (2, 800);
     silence.clear();
