@@ -132,12 +132,45 @@ float powerToDb (double p) noexcept
     return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
 }
 
+namespace
+{
+float powerOfDb (float db) noexcept
+{
+    constexpr float k = 0.23025851f; // ln(10) / 10
+    return std::exp (db * k);
+}
+} // namespace
+
 void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power)
 {
     power.resize (levelsDb.size());
-    constexpr float k = 0.23025851f; // ln(10) / 10
     for (size_t j = 0; j < levelsDb.size(); ++j)
-        power[j] = std::exp (levelsDb[j] * k);
+        power[j] = powerOfDb (levelsDb[j]);
+}
+
+bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
+                const std::vector<float>& knownPower)
+{
+    if (knownDb.size() != levelsDb.size() || knownPower.size() != levelsDb.size())
+    {
+        dbToPower (levelsDb, power);
+        return false;
+    }
+    power.resize (levelsDb.size());
+    bool same = true;
+    for (size_t j = 0; j < levelsDb.size(); ++j)
+    {
+        if (levelsDb[j] == knownDb[j])
+        {
+            power[j] = knownPower[j];
+        }
+        else
+        {
+            power[j] = powerOfDb (levelsDb[j]);
+            same = false;
+        }
+    }
+    return same;
 }
 
 int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept

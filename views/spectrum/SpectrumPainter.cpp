@@ -139,9 +139,9 @@ void SpectrumPainter::changedArea (juce::RectangleList<int>& area)
     }
     // Columns in small groups, the fill with the curve and the history line each along its own line
     // (where the two meet they go as one). Each rectangle costs the window a clear, a blit and a request
-    // to the display, about as much as this many pixels: each line's groups are joined into the runs
-    // that cost least in all.
-    constexpr int group = 8, near = 6, perRect = 3000, longestRun = 16; // columns, rows, pixels, groups
+    // to the display, about as much as this many pixels: neighbouring groups are joined while the joined
+    // rectangle holds fewer than that beyond the groups' own.
+    constexpr int group = 8, near = 6, perRect = 2000; // columns, rows, pixels
     const int w = (int) changedTop[0].size();
     const int groups = (w + group - 1) / group;
     for (auto& parts : groupParts)
@@ -171,45 +171,29 @@ void SpectrumPainter::changedArea (juce::RectangleList<int>& area)
         groupParts[0][(size_t) k] = part[0];
         groupParts[1][(size_t) k] = part[1];
     }
-    runCost.resize ((size_t) groups + 1);
-    runStart.resize ((size_t) groups + 1);
     for (const auto& parts : groupParts)
     {
-        // Cheapest cover of the first j groups: a run of neighbouring groups ends at j.
-        runCost[0] = 0;
-        for (int j = 1; j <= groups; ++j)
+        juce::Rectangle<int> run;
+        int inRun = 0; // the pixels of the groups joined in run
+        for (const auto& part : parts)
         {
-            runCost[(size_t) j] = runCost[(size_t) j - 1];
-            runStart[(size_t) j] = j; // nothing here
-            juce::Rectangle<int> run;
-            for (int i = j - 1; i >= std::max (0, j - longestRun) && ! parts[(size_t) i].isEmpty(); --i)
+            if (part.isEmpty())
+                continue;
+            const auto both = run.getUnion (part);
+            const int own = part.getWidth() * part.getHeight();
+            if (! run.isEmpty() && part.getX() <= run.getRight() && both.getWidth() * both.getHeight() <= inRun + own + perRect)
             {
-                run = run.isEmpty() ? parts[(size_t) i] : run.getUnion (parts[(size_t) i]);
-                const auto own = (std::int64_t) run.getWidth() * run.getHeight() + perRect;
-                if (i < j - 1 && own >= runCost[(size_t) j])
-                    break; // a longer run only grows
-                const auto cost = runCost[(size_t) i] + own;
-                if (i == j - 1 || cost < runCost[(size_t) j])
-                {
-                    runCost[(size_t) j] = cost;
-                    runStart[(size_t) j] = i;
-                }
-            }
-        }
-        for (int j = groups; j > 0;)
-        {
-            const int i = runStart[(size_t) j];
-            if (i == j)
-            {
-                --j;
+                run = both;
+                inRun += own;
                 continue;
             }
-            juce::Rectangle<int> run;
-            for (int k = i; k < j; ++k)
-                run = run.isEmpty() ? parts[(size_t) k] : run.getUnion (parts[(size_t) k]);
-            area.add (run);
-            j = i;
+            if (! run.isEmpty())
+                area.add (run);
+            run = part;
+            inRun = own;
         }
+        if (! run.isEmpty())
+            area.add (run);
     }
 }
 
@@ -630,12 +614,25 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
         // The history's own columns, raised to the live curve wherever that is higher: peak hold lifts the
         // bins around a tone too, which can take the tone's standing above its neighbourhood. Over bars
         // there is no live curve to stay above.
+        // Where the line stands on the live spectrum (rising levels, slow falls) its bins' powers are the
+        // live ones; where it does everywhere its columns are the curve's.
         c.history.resize (count);
-        SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
-        SpectrumLevels::columnLevels (c.historyPower, binHz, frame.currentTilt, plot, c.history, c.scratch);
-        if (c.key.curve)
-            for (size_t i = 0; i < count; ++i)
-                c.history[i] = std::max (c.history[i], c.curve[i]);
+        bool asLive = false;
+        if (frame.smoothedDb != nullptr)
+            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower);
+        else
+            SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
+        if (asLive && c.key.curve)
+        {
+            std::copy (c.curve.begin(), c.curve.end(), c.history.begin());
+        }
+        else
+        {
+            SpectrumLevels::columnLevels (c.historyPower, binHz, frame.currentTilt, plot, c.history, c.scratch);
+            if (c.key.curve)
+                for (size_t i = 0; i < count; ++i)
+                    c.history[i] = std::max (c.history[i], c.curve[i]);
+        }
     }
 
     // The reference is laid onto, and compared with, the same reading of the slow power average: single

@@ -214,8 +214,6 @@ private:
     std::vector<int> changedTop[2], changedBottom[2];
     bool changedWhole = true;
     std::vector<juce::Rectangle<int>> groupParts[2];
-    std::vector<std::int64_t> runCost;
-    std::vector<int> runStart;
     // Lines over anything else are rasterised into this transparent layer; it is drawn over the rows the line touched.
     juce::Image overlay;
     std::vector<int> overlayTop, overlayBottom; // per column, what the last line touched
