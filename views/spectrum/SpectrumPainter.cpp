@@ -9,7 +9,6 @@
 #include "views/style/ColourMaps.h"
 #include "views/spectrum/SpectrumCurveRaster.h"
 #include "views/style/CurrentTheme.h"
-#include "views/style/JoinedRepaints.h"
 #include "views/style/PanelPainter.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 #include "views/style/ViewFonts.h"
