@@ -48,7 +48,7 @@ struct MusicLikeSignal
 };
 
 // screen: the frame as the window gets it: an ARGB image, only what the view asked to repaint cleared
-// and painted ("kpx": thousands of pixels repainted per frame).
+// and painted ("kpx": thousands of pixels repainted per frame, "rects": rectangles per frame).
 void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding = false, bool screen = false)
 {
     const int w = (int) state.range (0), h = (int) state.range (1);
@@ -67,7 +67,7 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
     juce::AudioBuffer<float> buffer (2, 800);
     juce::MidiBuffer midi;
     juce::Image image (screen ? juce::Image::ARGB : juce::Image::RGB, w, h, true);
-    double pixels = 0.0;
+    double pixels = 0.0, rects = 0.0;
     auto frame = [&]
     {
         signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), 800);
@@ -79,6 +79,7 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
             if (! repainted)
                 return;
             const auto& area = view.getLastRepaintArea();
+            rects += area.getNumRectangles();
             for (const auto& r : area)
             {
                 image.clear (r);
@@ -91,7 +92,7 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
     for (int i = 0; i < 60; ++i) // fill the transforms, let glides settle, render the cached layers
         frame();
 
-    pixels = 0.0;
+    pixels = rects = 0.0;
     int tick = 0;
     for (auto _ : state)
     {
@@ -102,7 +103,10 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
         frame();
     }
     if (screen)
+    {
         state.counters["kpx"] = pixels / (double) state.iterations() / 1000.0;
+        state.counters["rects"] = rects / (double) state.iterations();
+    }
 }
 
 void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "views/spectrum/SpectrumAnalysisMaths.h"
-#include "views/style/JoinedRepaints.h"
 
 namespace
 {
@@ -126,37 +125,8 @@ bool SpectrumComponent::update()
         repaint();
         lastRepaintArea.clear(); // keeps its storage: no allocation per frame
         lastRepaintArea.add (getLocalBounds());
-        if (! isSpectrogram())
-        {
-            lineHeights (columns.curve, shownCurve);
-            lineHeights (historyLine(), shownHistory);
-        }
     }
     return true;
-}
-
-const std::vector<float>& SpectrumComponent::historyLine() const
-{
-    static const std::vector<float> none;
-    return historyOn ? columns.history : none;
-}
-
-void SpectrumComponent::lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const
-{
-    const auto plot = plotMapping();
-    heights.assign (levels.size(), std::numeric_limits<float>::quiet_NaN());
-    int previous = -1;
-    for (int n = 0; n < (int) levels.size(); ++n)
-    {
-        if (levels[(size_t) n] < columnValidLimit)
-            continue;
-        heights[(size_t) n] = plot.dbToY (levels[(size_t) n]);
-        // Columns the line bridges take its height there.
-        for (int k = previous + 1; previous >= 0 && k < n; ++k)
-            heights[(size_t) k] = heights[(size_t) previous]
-                                  + (heights[(size_t) n] - heights[(size_t) previous]) * (float) (k - previous) / (float) (n - previous);
-        previous = n;
-    }
 }
 
 bool SpectrumComponent::repaintScrolledImage()
@@ -177,58 +147,17 @@ bool SpectrumComponent::repaintMovedLines()
     // frame drawn from the cached layers after a glide drew them directly.
     if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
         return false;
-    lineHeights (columns.curve, newCurve);
-    lineHeights (historyLine(), newHistory);
-    const int count = (int) newCurve.size();
-    if ((int) shownCurve.size() != count || shownHistory.size() != newHistory.size()
-        || (! newHistory.empty() && (int) newHistory.size() != count))
+    // The frame is composed here, so that exactly what it changed is repainted; its paint only blits.
+    if (! painter.composeAhead (getWidth(), getHeight(), spectrumFrame()))
         return false;
-    auto drawnAt = [] (const std::vector<float>& a, const std::vector<float>& b, int n)
-    { return std::isnan (a[(size_t) n]) == std::isnan (b[(size_t) n]); };
-    for (int n = 0; n < count; ++n)
-        if (! drawnAt (shownCurve, newCurve, n) || (! newHistory.empty() && ! drawnAt (shownHistory, newHistory, n)))
-            return false; // the lines start or end elsewhere: the fill's edges move
-
-    // A column's pixels come from the line segments within two columns of it (width and smoothing of
-    // the edges); a moved line changes the fill between its old and new height, and nothing below both.
-    const auto plot = plotMapping();
-    const int x0 = (int) plot.x0, bottom = (int) (plot.y0 + plot.height);
-    constexpr int strip = 16, reach = 2, margin = 3;
     lastRepaintArea.clear();
-    // Neighbouring strips of about the same height go out as one rectangle.
-    JoinedRepaints strips (1.2, [this] (juce::Rectangle<int> r) { lastRepaintArea.add (r); });
-    for (int first = 0; first < count; first += strip)
-    {
-        float top = std::numeric_limits<float>::max(), low = std::numeric_limits<float>::lowest();
-        bool moved = false;
-        for (int n = std::max (0, first - reach); n < std::min (count, first + strip + reach); ++n)
-            for (const auto* pair : { &shownCurve, &shownHistory })
-            {
-                const auto& shown = *pair;
-                const auto& now = pair == &shownCurve ? newCurve : newHistory;
-                if (now.empty() || std::isnan (now[(size_t) n]))
-                    continue;
-                moved = moved || now[(size_t) n] != shown[(size_t) n];
-                top = std::min ({ top, now[(size_t) n], shown[(size_t) n] });
-                low = std::max ({ low, now[(size_t) n], shown[(size_t) n] });
-            }
-        if (! moved)
-            continue;
-        // The last column's fill runs down to the plot's corner.
-        const int lowest = first + strip + reach >= count ? bottom : (int) std::ceil (low);
-        strips.add (juce::Rectangle<int>::leftTopRightBottom (x0 + first - margin, (int) std::floor (top) - margin,
-                                                             x0 + first + strip + margin, lowest + margin)
-                      .getIntersection (getLocalBounds()));
-    }
-    strips.finish();
+    painter.changedArea (lastRepaintArea);
     // The readout's level (the pointer stands still, or the layout would have changed).
     if (hoverX >= 0.0f)
-        lastRepaintArea.add (SpectrumPainter::hoverBox (plot, hoverX).getSmallestIntegerContainer().expanded (2).getIntersection (
-            getLocalBounds()));
+        lastRepaintArea.add (SpectrumPainter::hoverBox (plotMapping(), hoverX).getSmallestIntegerContainer().expanded (2));
+    lastRepaintArea.clipTo (getLocalBounds());
     for (const auto& r : lastRepaintArea)
         repaint (r);
-    shownCurve.swap (newCurve);
-    shownHistory.swap (newHistory);
     return true;
 }
 

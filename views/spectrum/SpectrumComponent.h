@@ -151,16 +151,11 @@ private:
     // Everything drawnState holds but the lines' columns and the readout's level.
     DrawnState layoutState() const;
     RepaintGate layoutGate;
-    // Where only the curve and the history moved, the strips they moved in are repainted instead of the
-    // whole view: the lines' heights per column as last repainted (NaN outside the drawn columns).
+    // Where only the curve and the history moved, what they changed is repainted instead of the whole view.
     bool repaintMovedLines();
     // Where only the spectrogram scrolled, its image alone is repainted.
     bool repaintScrolledImage();
     static constexpr juce::Point<int> imageTopLeft { 8, 26 }; // the content area's corner
-    void lineHeights (const std::vector<float>& levels, std::vector<float>& heights) const;
-    // The history line's levels while it is on, else none.
-    const std::vector<float>& historyLine() const;
-    std::vector<float> shownCurve, shownHistory, newCurve, newHistory;
     juce::RectangleList<int> lastRepaintArea;
     std::uint32_t spectrogramScrolls = 0;
 

@@ -19,6 +19,7 @@ namespace SpectrumCurveRaster
 struct Vertex
 {
     float x, y;
+    bool operator== (const Vertex& o) const noexcept { return x == o.x && y == o.y; }
 };
 
 // The line through the drawn columns, one vertex per column from plot.x0; columns below

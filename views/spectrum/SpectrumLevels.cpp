@@ -132,12 +132,45 @@ float powerToDb (double p) noexcept
     return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
 }
 
+namespace
+{
+float powerOfDb (float db) noexcept
+{
+    constexpr float k = 0.23025851f; // ln(10) / 10
+    return std::exp (db * k);
+}
+} // namespace
+
 void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power)
 {
     power.resize (levelsDb.size());
-    constexpr float k = 0.23025851f; // ln(10) / 10
     for (size_t j = 0; j < levelsDb.size(); ++j)
-        power[j] = std::exp (levelsDb[j] * k);
+        power[j] = powerOfDb (levelsDb[j]);
+}
+
+bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
+                const std::vector<float>& knownPower)
+{
+    if (knownDb.size() != levelsDb.size() || knownPower.size() != levelsDb.size())
+    {
+        dbToPower (levelsDb, power);
+        return false;
+    }
+    power.resize (levelsDb.size());
+    bool same = true;
+    for (size_t j = 0; j < levelsDb.size(); ++j)
+    {
+        if (levelsDb[j] == knownDb[j])
+        {
+            power[j] = knownPower[j];
+        }
+        else
+        {
+            power[j] = powerOfDb (levelsDb[j]);
+            same = false;
+        }
+    }
+    return same;
 }
 
 int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept
@@ -249,23 +282,44 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
     s.sum.assign ((size_t) count, 0.0);
     s.count.assign ((size_t) count, 0.0f);
     s.tone.assign ((size_t) count, columnEmpty);
+    // Neighbouring bins share a column: its sum and count are carried in registers while they do, not
+    // stored and loaded again for every bin (the same additions in the same order).
+    int current = -1;
+    double sum = 0.0;
+    float binsIn = 0.0f;
     for (int j = first; j <= last; ++j)
     {
         const int column = m.binColumn[(size_t) (j - first)];
         if (column < 0)
             continue;
         const auto c = (size_t) column;
+        if (column != current)
+        {
+            if (current >= 0)
+            {
+                s.sum[(size_t) current] = sum;
+                s.count[(size_t) current] = binsIn;
+            }
+            current = column;
+            sum = s.sum[c];
+            binsIn = s.count[c];
+        }
         const float p = power[(size_t) j];
         if (s.kinds[(size_t) j] == broadband)
         {
-            s.sum[c] += (double) p;
-            s.count[c] += 1.0f;
+            sum += (double) p;
+            binsIn += 1.0f;
         }
         else
         {
             const auto f = (float) ((double) j * binHz);
             s.tone[c] = std::max (s.tone[c], powerToDb (p) + tiltAt (f, tilt));
         }
+    }
+    if (current >= 0)
+    {
+        s.sum[(size_t) current] = sum;
+        s.count[(size_t) current] = binsIn;
     }
 
     const int radius = columnSmoothingRadius (count);

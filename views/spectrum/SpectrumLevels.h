@@ -56,6 +56,10 @@ namespace SpectrumLevels
     float powerToDb (double power) noexcept;
     // Per-bin powers of levels in dB (index = bin).
     void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power);
+    // The same, taking knownPower's value wherever a level equals knownDb's (knownPower holds the powers
+    // of knownDb); true when every level does.
+    bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
+                    const std::vector<float>& knownPower);
 
     struct ColumnScratch
     {

@@ -87,23 +87,126 @@ void SpectrumPainter::paintCard (juce::Graphics& g, int w, int h, const juce::St
     blitCard (g, panelOpaque);
 }
 
+namespace
+{
+const juce::String& spectrumTitle()
+{
+    static const juce::String title ("Spectrum"); // built once: the key is made every frame
+    return title;
+}
+
+SpectrumPlotMapping plotFor (int w, int h, const SpectrumFrame& frame) noexcept
+{
+    const auto area = SpectrumPainter::plotArea (w, h);
+    return { area.getX(), area.getY(), area.getWidth(), area.getHeight(), frame.fMin, frame.fMax, frame.displayBottom };
+}
+} // namespace
+
+SpectrumPainter::LayerKey SpectrumPainter::frameKey (int w, int h, const SpectrumFrame& frame)
+{
+    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, spectrumTitle(), CurrentTheme::snapshot() };
+    key.toggle = ! frame.compact;
+    return key;
+}
+
+SpectrumPainter::LayerKey SpectrumPainter::fillKeyFor (const LayerKey& card, const SpectrumFrame& frame)
+{
+    LayerKey fk = card;
+    fk.fill = frame.colouring ? 1 : 0;
+    fk.flat = CurrentTheme::flat.getARGB();
+    return fk;
+}
+
+bool SpectrumPainter::composeAhead (int w, int h, const SpectrumFrame& frame)
+{
+    // Only a frame whose paint would compose with the layers as they are (no glide, nothing to render).
+    const auto plot = plotFor (w, h, frame);
+    const auto key = frameKey (w, h, frame);
+    if (! (useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr && onWholePixels (plot)
+           && key == previousKey && key == cardKey && fillKeyFor (key, frame) == fillKey))
+        return false;
+    composeFrame (plot, frame, columnsFor (frame, plot));
+    return true;
+}
+
+void SpectrumPainter::changedArea (juce::RectangleList<int>& area)
+{
+    if (changedWhole)
+    {
+        area.add (frameImage.getBounds());
+        return;
+    }
+    // Columns in small groups, the fill with the curve and the history line each along its own line
+    // (where the two meet they go as one). Each rectangle costs the window a clear, a blit and a request
+    // to the display, about as much as this many pixels: neighbouring groups are joined while the joined
+    // rectangle holds fewer than that beyond the groups' own.
+    constexpr int group = 8, near = 6, perRect = 2000; // columns, rows, pixels
+    const int w = (int) changedTop[0].size();
+    const int groups = (w + group - 1) / group;
+    for (auto& parts : groupParts)
+        parts.assign ((size_t) groups, {});
+    for (int k = 0; k < groups; ++k)
+    {
+        juce::Rectangle<int> part[2];
+        for (int line = 0; line < 2; ++line)
+        {
+            int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min(), left = -1, right = -1;
+            for (int x = k * group; x < std::min (w, (k + 1) * group); ++x)
+                if (changedTop[line][(size_t) x] < changedBottom[line][(size_t) x])
+                {
+                    top = std::min (top, changedTop[line][(size_t) x]);
+                    bottom = std::max (bottom, changedBottom[line][(size_t) x]);
+                    left = left < 0 ? x : left;
+                    right = x + 1;
+                }
+            if (left >= 0)
+                part[line] = juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom);
+        }
+        if (! part[0].isEmpty() && ! part[1].isEmpty() && part[0].expanded (0, near).intersects (part[1]))
+        {
+            part[0] = part[0].getUnion (part[1]);
+            part[1] = {};
+        }
+        groupParts[0][(size_t) k] = part[0];
+        groupParts[1][(size_t) k] = part[1];
+    }
+    for (const auto& parts : groupParts)
+    {
+        juce::Rectangle<int> run;
+        int inRun = 0; // the pixels of the groups joined in run
+        for (const auto& part : parts)
+        {
+            if (part.isEmpty())
+                continue;
+            const auto both = run.getUnion (part);
+            const int own = part.getWidth() * part.getHeight();
+            if (! run.isEmpty() && part.getX() <= run.getRight() && both.getWidth() * both.getHeight() <= inRun + own + perRect)
+            {
+                run = both;
+                inRun += own;
+                continue;
+            }
+            if (! run.isEmpty())
+                area.add (run);
+            run = part;
+            inRun = own;
+        }
+        if (! run.isEmpty())
+            area.add (run);
+    }
+}
+
 void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const SpectrumFrame& frame)
 {
-    const auto area = plotArea (w, h);
-    SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                       frame.fMin, frame.fMax, frame.displayBottom };
-
-    static const juce::String title ("Spectrum"); // built once: the key is made every frame
-    LayerKey key { w, h, frame.fMin, frame.fMax, frame.displayBottom, true, title, CurrentTheme::snapshot() };
-    key.toggle = ! frame.compact;
+    const auto plot = plotFor (w, h, frame);
+    const auto& title = spectrumTitle();
+    const auto key = frameKey (w, h, frame);
     // While the range glides every frame differs: the fills are then drawn directly rather than
     // rebuilt as layers that would be used once.
     const bool settled = key == previousKey;
     previousKey = key;
     const auto& columns = columnsFor (frame, plot);
-    LayerKey fk = key;
-    fk.fill = frame.colouring ? 1 : 0;
-    fk.flat = CurrentTheme::flat.getARGB();
+    const auto fk = fillKeyFor (key, frame);
     // The usual frame: the fill and the lines are drawn straight into a copy of the cached card, which is
     // then blitted as the card alone would be.
     const bool composed = useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr
@@ -510,12 +613,25 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
         // The history's own columns, raised to the live curve wherever that is higher: peak hold lifts the
         // bins around a tone too, which can take the tone's standing above its neighbourhood. Over bars
         // there is no live curve to stay above.
+        // Where the line stands on the live spectrum (rising levels, slow falls) its bins' powers are the
+        // live ones; where it does everywhere its columns are the curve's.
         c.history.resize (count);
-        SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
-        SpectrumLevels::columnLevels (c.historyPower, binHz, frame.currentTilt, plot, c.history, c.scratch);
-        if (c.key.curve)
-            for (size_t i = 0; i < count; ++i)
-                c.history[i] = std::max (c.history[i], c.curve[i]);
+        bool asLive = false;
+        if (frame.smoothedDb != nullptr)
+            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower);
+        else
+            SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
+        if (asLive && c.key.curve)
+        {
+            std::copy (c.curve.begin(), c.curve.end(), c.history.begin());
+        }
+        else
+        {
+            SpectrumLevels::columnLevels (c.historyPower, binHz, frame.currentTilt, plot, c.history, c.scratch);
+            if (c.key.curve)
+                for (size_t i = 0; i < count; ++i)
+                    c.history[i] = std::max (c.history[i], c.curve[i]);
+        }
     }
 
     // The reference is laid onto, and compared with, the same reading of the slow power average: single
@@ -603,6 +719,7 @@ void SpectrumPainter::updateCurveColours (int w, const SpectrumPlotMapping& plot
     coloursByFrequency = colouring;
     coloursFlat = flat;
     coloursTheme = theme;
+    ++coloursSerial;
     curveColours.assign ((size_t) std::max (w, 0), {});
     if (w <= 0)
         return;
@@ -627,8 +744,29 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     const int w = gridOpaque.getWidth(), h = gridOpaque.getHeight();
     const int plotBottom = (int) (plot.y0 + plot.height);
     const auto nothing = (size_t) std::max (w, 0);
-    if (! frameImage.isValid() || frameImage.getWidth() != w || frameImage.getHeight() != h || frameGeneration != layerGeneration)
+    updateCurveColours (w, plot, frame.colouring);
+    columnVertices (columns.curve, plot, lineVertices[0]);
+    lineVertices[1].clear();
+    if (frame.historyOn && columns.key.history)
+        columnVertices (columns.history, plot, lineVertices[1]);
+    for (int line = 0; line < 2; ++line)
     {
+        changedTop[line].assign (nothing, std::numeric_limits<int>::max());
+        changedBottom[line].assign (nothing, std::numeric_limits<int>::min());
+    }
+    changedWhole = false;
+    const bool fresh = ! frameImage.isValid() || frameImage.getWidth() != w || frameImage.getHeight() != h
+                       || frameGeneration != layerGeneration;
+    if (! fresh && composedColours == coloursSerial && lineVertices[0] == composedVertices[0]
+        && lineVertices[1] == composedVertices[1])
+        return; // the same lines over the same layers
+    composedColours = coloursSerial;
+    composedVertices[0] = lineVertices[0];
+    composedVertices[1] = lineVertices[1];
+    const auto& vertices = lineVertices[0];
+    if (fresh)
+    {
+        changedWhole = true;
         frameImage = gridOpaque.createCopy();
         frameGeneration = layerGeneration;
         shownTop.assign (nothing, plotBottom);
@@ -646,7 +784,6 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     fillFull.assign (nothing, plotBottom);
     edgeLeft.assign (nothing, 0.0f);
     edgeRight.assign (nothing, 0.0f);
-    columnVertices (columns.curve, plot, vertices);
     if (! vertices.empty())
     {
         const float bottom = plot.y0 + plot.height;
@@ -720,6 +857,16 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
         std::pair<int, int> spans[3] = { { std::min (fillTop[i], shownTop[i]), std::max (fillFull[i], shownFull[i]) },
                                          { strokeTop[0][i], strokeBottom[0][i] + 1 },
                                          { strokeTop[1][i], strokeBottom[1][i] + 1 } };
+        if (spans[0].first < spans[0].second)
+        {
+            changedTop[0][i] = spans[0].first;
+            changedBottom[0][i] = spans[0].second;
+        }
+        for (int line = 0; line < 2; ++line)
+        {
+            changedTop[line][i] = std::min (changedTop[line][i], spans[line + 1].first);
+            changedBottom[line][i] = std::max (changedBottom[line][i], spans[line + 1].second);
+        }
         std::sort (std::begin (spans), std::end (spans));
         int from = spans[0].first, to = spans[0].second;
         for (int k = 1; k < 3; ++k)
@@ -747,7 +894,7 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     {
         auto& lineTop = strokeTop[line];
         auto& lineBottom = strokeBottom[line];
-        strokeVertices (vertices, width, { 0, 0, w, h },
+        strokeVertices (lineVertices[line], width, { 0, 0, w, h },
                         [&] (int x, int y, int level)
                         {
                             auto* px = at (out, x, y);
@@ -759,15 +906,18 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
                             lineBottom[(size_t) x] = std::max (lineBottom[(size_t) x], y);
                         });
     };
-    updateCurveColours (w, plot, frame.colouring);
     stroke (0, curveWidth, [this] (int x) { return curveColours[(size_t) x]; });
-
-    if (frame.historyOn && columns.key.history)
+    if (! lineVertices[1].empty())
     {
-        columnVertices (columns.history, plot, vertices);
         const auto colour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
         stroke (1, historyWidth, [colour] (int) { return colour; });
     }
+    for (int line = 0; line < 2; ++line)
+        for (size_t i = 0; i < nothing; ++i)
+        {
+            changedTop[line][i] = std::min (changedTop[line][i], strokeTop[line][i]);
+            changedBottom[line][i] = std::max (changedBottom[line][i], strokeBottom[line][i] + 1);
+        }
 }
 
 // Lines drawn over whatever the frame drew so far (bars, a gliding range, direct drawing): rasterised as

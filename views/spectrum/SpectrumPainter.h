@@ -86,6 +86,13 @@ public:
 
     void paintSpectrum (juce::Graphics& g, int width, int height, const SpectrumFrame& frame);
 
+    // Composes the frame's fill and lines ahead of its paint (from the view's update), when the next
+    // paint of this frame will only blit the composed image: then true, and changedArea() holds what
+    // changed. False when that paint draws otherwise (layers to render, bars, a glide): repaint it all.
+    bool composeAhead (int width, int height, const SpectrumFrame& frame);
+    // Where the last composition changed the composed image, as few rectangles (view coordinates).
+    void changedArea (juce::RectangleList<int>& area);
+
     // The columns paintSpectrum draws for this frame and plot (frame.columns is ignored). Allocates
     // only when the plot width changes.
     static void prepareColumns (const SpectrumFrame& frame, const SpectrumPlotMapping& plot, SpectrumColumns& columns);
@@ -142,6 +149,8 @@ private:
         bool operator== (const LayerKey& o) const noexcept;
     };
 
+    static LayerKey frameKey (int width, int height, const SpectrumFrame& frame);
+    static LayerKey fillKeyFor (const LayerKey& card, const SpectrumFrame& frame);
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     void renderPanelLayer (const LayerKey& key);
     void blitCard (juce::Graphics& g, const juce::Image& opaque) const;
@@ -197,6 +206,14 @@ private:
     std::vector<int> shownTop, shownFull, strokeTop[2], strokeBottom[2], fillTop, fillFull;
     std::vector<float> edgeLeft, edgeRight;
     std::vector<SpectrumCurveRaster::Vertex> vertices, fillEdge;
+    // The lines the image holds ([0] the curve, [1] the history line, empty when off): a composition of
+    // the same lines changes nothing. Per column, the rows the last composition rewrote (bottom
+    // exclusive; [0] the fill and the curve, [1] the history line), or the whole image.
+    std::vector<SpectrumCurveRaster::Vertex> lineVertices[2], composedVertices[2];
+    int coloursSerial = 0, composedColours = -1;
+    std::vector<int> changedTop[2], changedBottom[2];
+    bool changedWhole = true;
+    std::vector<juce::Rectangle<int>> groupParts[2];
     // Lines over anything else are rasterised into this transparent layer; it is drawn over the rows the line touched.
     juce::Image overlay;
     std::vector<int> overlayTop, overlayBottom; // per column, what the last line touched

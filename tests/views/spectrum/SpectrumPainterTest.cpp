@@ -364,6 +364,46 @@ TEST_P (SpectrumPainterTest, ComposedFramesEqualAFreshComposition)
     }
 }
 
+// A frame composed ahead of its paint (the view's update) reports where it changed the picture: every
+// pixel that differs from the last frame lies there, with the history line far above the curve or on it,
+// and with the curve's first drawn column moving. Its paint then finds the frame composed.
+TEST_P (SpectrumPainterTest, ComposedAheadChangesOnlyItsArea)
+{
+    frame.historyOn = true;
+    render();
+    auto previous = render(); // composed: the layers are now rendered
+    ASSERT_TRUE (painter.composedLastPaint);
+    int partial = 0;
+    for (int step = 0; step < 10; ++step)
+    {
+        SCOPED_TRACE (step);
+        const int start = 2 + 3 * (step % 4); // the lowest bins in turn off: the curve starts elsewhere
+        for (int j = 1; j < 4096; ++j)
+        {
+            levels[(size_t) j] = j < start ? -120.0f
+                                           : -50.0f - 10.0f * std::sin ((float) j * 0.011f + (float) step) - (float) ((j * 7 + step * 13) % 5);
+            const float gap = step % 3 == 0 ? 0.0f : 4.0f + 3.0f * (float) step + 8.0f * std::sin ((float) j * 0.003f);
+            history[(size_t) j] = levels[(size_t) j] + std::max (0.0f, gap);
+        }
+        prepareColumns();
+        ASSERT_TRUE (painter.composeAhead (viewW, viewH, frame));
+        juce::RectangleList<int> changed;
+        painter.changedArea (changed);
+        if (! changed.containsRectangle ({ viewW, viewH }))
+            ++partial;
+        const auto shown = paintWith (painter);
+        ASSERT_TRUE (painter.composedLastPaint);
+        int outside = 0, firstX = 0, firstY = 0;
+        for (int y = 0; y < viewH; ++y)
+            for (int x = 0; x < viewW; ++x)
+                if (shown.getPixelAt (x, y) != previous.getPixelAt (x, y) && ! changed.containsPoint ({ x, y }) && outside++ == 0)
+                    firstX = x, firstY = y;
+        ASSERT_EQ (outside, 0) << "first at " << firstX << "," << firstY;
+        previous = shown;
+    }
+    EXPECT_EQ (partial, 10);
+}
+
 // While the range glides the grid goes straight over the cached panel; once it settles the grid
 // layer is rendered for the final range. Every frame looks as if drawn directly.
 TEST_P (SpectrumPainterTest, GlidingAndSettledFramesMatchDirectDrawing)
