@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include <fftw3.h>
 
 #include "common/AllocationCounter.h"
 #include "engine/OrvantAudioProcessor.h"
+#include "views/spectrum/RealTransform.h"
 #include "views/spectrum/SpectrogramAnalyser.h"
 #include "views/spectrum/SpectrumComponent.h"
 
@@ -124,9 +126,10 @@ BENCHMARK (BM_TransformFftw)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->U
 BENCHMARK (BM_TransformJuceFallback)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
 
 // The complex bins the views read (real-only forward transform, negative frequencies ignored), per frame:
-// the framework's FFTW engine (planned unaligned, in place, by estimate: scalar code) against a plan of
-// FFTW's own on aligned, separate input and output (its SIMD code), by estimate (flags 0) or by
-// measurement (flags 1). Each iteration writes the input first, as a frame does.
+// the framework's FFTW engine (planned unaligned, in place, by estimate: scalar code) against plans of
+// FFTW's own on aligned storage (its SIMD code), out of place or in place, by estimate or by measurement
+// (which picks by timing: slow to plan, and the plan can differ from start to start). Each iteration
+// writes the input first, as a frame does.
 namespace
 {
 std::vector<float> noiseBlock (int n)
@@ -159,11 +162,11 @@ BENCHMARK (BM_ComplexBinsFramework)->Arg (11)->Arg (13)->Arg (14)->Arg (15)->Arg
 static void BM_ComplexBinsFftwSimd (benchmark::State& state)
 {
     const int order = (int) state.range (0), n = 1 << order;
-    const bool measure = state.range (1) != 0;
-    float* in = fftwf_alloc_real ((size_t) n);
-    fftwf_complex* out = fftwf_alloc_complex ((size_t) n / 2 + 1);
+    const bool measure = state.range (1) != 0, inPlace = state.range (2) != 0;
+    float* in = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) n / 2 + 1));
+    fftwf_complex* out = inPlace ? reinterpret_cast<fftwf_complex*> (in) : fftwf_alloc_complex ((size_t) n / 2 + 1);
     const auto started = std::chrono::steady_clock::now();
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d (n, in, out, (measure ? FFTW_MEASURE : FFTW_ESTIMATE) | FFTW_DESTROY_INPUT);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d (n, in, out, measure ? FFTW_MEASURE : FFTW_ESTIMATE);
     const double planMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
     const auto source = noiseBlock (n);
     for (auto _ : state)
@@ -173,15 +176,32 @@ static void BM_ComplexBinsFftwSimd (benchmark::State& state)
         benchmark::DoNotOptimize (out);
     }
     fftwf_destroy_plan (plan);
-    fftwf_free (out);
+    if (! inPlace)
+        fftwf_free (out);
     fftwf_free (in);
     state.counters["planMs"] = planMs; // after the first plan of a size, the process's wisdom makes it quick
-    state.SetLabel (measure ? "FFTW SIMD: aligned, out of place, measure" : "FFTW SIMD: aligned, out of place, estimate");
+    state.SetLabel (std::string ("FFTW SIMD: aligned, ") + (inPlace ? "in place, " : "out of place, ") + (measure ? "measure" : "estimate"));
 }
 BENCHMARK (BM_ComplexBinsFftwSimd)
-    ->ArgsProduct ({ { 11, 13, 14, 15 }, { 0, 1 } })
-    ->ArgNames ({ "order", "measure" })
+    ->ArgsProduct ({ { 11, 13, 14, 15 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "order", "measure", "inPlace" })
     ->Unit (benchmark::kMicrosecond);
+
+// The views' own engine (FFTW's vector code, planned by estimate).
+static void BM_ComplexBinsViews (benchmark::State& state)
+{
+    const int order = (int) state.range (0), n = 1 << order;
+    RealTransform transform (order);
+    const auto source = noiseBlock (n);
+    for (auto _ : state)
+    {
+        std::memcpy (transform.input(), source.data(), sizeof (float) * (size_t) n);
+        transform.perform();
+        benchmark::DoNotOptimize (transform.output());
+    }
+    state.SetLabel ("views' RealTransform");
+}
+BENCHMARK (BM_ComplexBinsViews)->Arg (11)->Arg (13)->Arg (14)->Arg (15)->ArgName ("order")->Unit (benchmark::kMicrosecond);
 
 // Planning from scratch (the process's wisdom forgotten first): what opening a view costs per size.
 static void BM_FftwSimdPlanTime (benchmark::State& state)

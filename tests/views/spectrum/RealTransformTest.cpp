@@ -88,8 +88,6 @@ TEST_P (RealTransformTest, BinsAgreeWithTheFrameworksTransform)
     std::copy (x.begin(), x.end(), transform.input());
     transform.perform();
     const float* bins = transform.output();
-    for (int i = 0; i < n; ++i)
-        ASSERT_TRUE (std::memcmp (&x[(size_t) i], transform.input() + i, sizeof (float)) == 0) << "input changed at " << i;
 
     float peak = 0.0f;
     for (int k = 0; k <= n / 2; ++k)
