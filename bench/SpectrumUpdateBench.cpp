@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -225,11 +226,23 @@ BENCHMARK (BM_FftwSimdPlanTime)
     ->ArgNames ({ "order", "measure" })
     ->Unit (benchmark::kMillisecond);
 
-// The spectrogram's analysis of one block (three transforms, levels and tone/noise kinds of every bin).
+// The spectrogram's analysis of one block (three transforms, levels and tone/noise kinds of the bins),
+// of every bin (rows 0) or of those 128 rows from 20 Hz to 20 kHz read, as a small view's rows do.
 static void BM_SpectrogramAnalyse (benchmark::State& state)
 {
     SpectrogramAnalyser analyser;
     analyser.prepare (48000.0);
+    const int rows = (int) state.range (0);
+    std::vector<float> hz ((size_t) rows), lo ((size_t) rows), hi ((size_t) rows);
+    for (int r = 0; r < rows; ++r)
+    {
+        const auto at = [rows] (double x) { return (float) (20.0 * std::pow (1000.0, x / rows)); };
+        hz[(size_t) r] = at (r + 0.5);
+        lo[(size_t) r] = at (r);
+        hi[(size_t) r] = at (r + 1.0);
+    }
+    if (rows > 0)
+        analyser.limitToRows (hz.data(), lo.data(), hi.data(), rows);
     const auto block = noiseBlock (SpectrogramAnalyser::blockSize);
     for (auto _ : state)
     {
@@ -237,7 +250,7 @@ static void BM_SpectrogramAnalyse (benchmark::State& state)
         benchmark::DoNotOptimize (analyser.resolutions[0].power.data());
     }
 }
-BENCHMARK (BM_SpectrogramAnalyse)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_SpectrogramAnalyse)->Arg (0)->Arg (128)->ArgName ("rows")->Unit (benchmark::kMicrosecond);
 
 // Dropping a WAV of 6000 whole blocks of 8192 frames (mono, 16 bit, 48 kHz: about 98 MB).
 static void BM_ReferenceFromDroppedWav (benchmark::State& state)
