@@ -7,9 +7,9 @@ struct fftwf_plan_s;
 // The forward transform of a real block of 2^order points to its size / 2 + 1 complex bins (re, im
 // interleaved; bin k at output()[2k], output()[2k + 1]; unscaled, as the framework's real-only transform
 // gives them). Input and output are aligned storage of its own (one block for the largest size), planned
-// once by estimate (no timing runs: the same plan on every start) so the library's vector code runs. Construct and destroy on the message
-// thread only: the library's planner is not thread safe (several instances in one process share a lock);
-// perform() allocates nothing and takes no lock.
+// once by estimate (no timing runs: the same plan on every start) so the library's vector code runs.
+// Construct and destroy on the message thread only: the library's planner is not thread safe (every
+// instance in the process plans under one lock); perform() allocates nothing and takes no lock.
 class RealTransform
 {
 public:
