@@ -47,12 +47,11 @@ void SpectrogramAnalyser::prepare (double fs)
         res.order = resolutionOrders[r];
         res.size = 1 << res.order;
         res.dbOffset = 10.0f * std::log10 ((float) res.size / 8192.0f);
-        res.fft = std::make_unique<juce::dsp::FFT> (res.order);
+        res.transform = std::make_unique<RealTransform> (res.order);
         // Normalised Hann: the window sums to size, so a bin-centred full-scale sine reads 0 dB.
         res.windowTable.resize ((size_t) res.size);
         juce::dsp::WindowingFunction<float>::fillWindowingTables (res.windowTable.data(), (size_t) res.size,
                                                                   juce::dsp::WindowingFunction<float>::hann, true);
-        res.work.assign ((size_t) (2 * res.size), 0.0f);
         res.magnitudesDb.assign ((size_t) (res.size / 2), floorDb);
         res.power.assign ((size_t) (res.size / 2), 0.0f);
         res.kinds.assign ((size_t) (res.size / 2), SpectrumLevels::broadband);
@@ -89,7 +88,7 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
     sampleRate = fs;
     for (auto& res : resolutions)
     {
-        if (res.fft == nullptr)
+        if (res.transform == nullptr)
             continue;
 
         // The bins the rows read, with a bin to spare either side for interpolation and rounding.
@@ -107,15 +106,14 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
             last = (int) std::clamp (hi, 0.0, (double) (bins - 1));
         }
 
-        // Only the transform's input is written: its output overwrites the rest.
-        juce::FloatVectorOperations::multiply (res.work.data(), block + (blockSize - res.size), res.windowTable.data(), res.size);
+        juce::FloatVectorOperations::multiply (res.transform->input(), block + (blockSize - res.size), res.windowTable.data(), res.size);
         // The complex bins, read as power: the rows want power, and the magnitude's square root (and its
         // hypot) would only be squared again.
-        res.fft->performRealOnlyForwardTransform (res.work.data(), true);
+        res.transform->perform();
 
         const float scale = 2.0f / (float) res.size;
         const float scale2 = scale * scale;
-        const float* complexBins = res.work.data();
+        const float* complexBins = res.transform->output();
         // A bin's kind reads the power of the bins up to a neighbourhood beyond a tone's lobe on either side
         // of it, summed from bin 0.
         const int lastPower = std::min (bins - 1, last + SpectrumLevels::lobeBins + SpectrumLevels::neighbourhoodBins + 1);

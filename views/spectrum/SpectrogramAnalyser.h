@@ -6,6 +6,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "views/spectrum/RealTransform.h"
+
 // Three transforms of one block for the spectrogram: 32768 points for the bass, 8192 for the mids,
 // 2048 for the treble, all ending at the newest sample. magnitudesDb carry the offsets 10 log10(N / 8192)
 // that bring each transform's noise to the level per bin of the 8192-point one. Message thread only;
@@ -20,8 +22,7 @@ struct SpectrogramAnalyser
         int order = 0;
         int size = 0;
         float dbOffset = 0.0f;
-        std::unique_ptr<juce::dsp::FFT> fft;
-        std::vector<float> work;
+        std::unique_ptr<RealTransform> transform;
         std::vector<float> windowTable;
         std::vector<float> magnitudesDb; // size / 2 bins, offset included
         std::vector<float> power;        // size / 2 bins, linear, without the offset (full-scale sine 1)

@@ -65,12 +65,11 @@ void SpectrumComponent::setFftOrder (int order)
     fftOrder = order;
     fftSize = 1 << order;
     numBins = fftSize / 2;
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    transform = std::make_unique<RealTransform> (order);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) fftSize,
                                                                     juce::dsp::WindowingFunction<float>::hann, true);
     leftSamples.assign ((size_t) fftSize, 0.0f);
     rightSamples.assign ((size_t) fftSize, 0.0f);
-    fftData.assign ((size_t) fftSize * 2, 0.0f);
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
@@ -243,22 +242,25 @@ bool SpectrumComponent::updateSpectrum()
 
     processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
 
-    // Only the transform's input is written: its output overwrites the rest.
+    float* input = transform->input();
     for (int i = 0; i < n; ++i)
-        fftData[(size_t) i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
+        input[i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
 
     // Digital silence has an all-zero spectrum: no transform needed.
-    const bool silent = std::none_of (fftData.begin(), fftData.begin() + n, [] (float x) { return x != 0.0f; });
+    const bool silent = std::none_of (input, input + n, [] (float x) { return x != 0.0f; });
     if (! silent)
     {
-        window->multiplyWithWindowingTable (fftData.data(), (size_t) n);
-        fft->performRealOnlyForwardTransform (fftData.data(), true); // complex bins; silence stays all zero
+        window->multiplyWithWindowingTable (input, (size_t) n);
+        transform->perform();
     }
+    const float* bins = transform->output();
     // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
     // takes the root in double), without a library call per bin.
-    const auto magnitude = [this] (int j)
+    const auto magnitude = [bins, silent] (int j)
     {
-        const float re = fftData[(size_t) (2 * j)], im = fftData[(size_t) (2 * j + 1)];
+        if (silent)
+            return 0.0f;
+        const float re = bins[2 * j], im = bins[2 * j + 1];
         if (! (std::isfinite (re) && std::isfinite (im)))
             return std::hypot (re, im);
         return (float) std::sqrt ((double) re * (double) re + (double) im * (double) im);

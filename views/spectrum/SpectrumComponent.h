@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/OrvantAudioProcessor.h"
+#include "views/spectrum/RealTransform.h"
 #include "views/spectrum/ReferenceCurve.h"
 #include "views/spectrum/SpectrogramDisplay.h"
 #include "views/spectrum/SpectrumPainter.h"
@@ -95,10 +96,9 @@ private:
     int fftOrder = 13;
     int fftSize = 8192;
     int numBins = 4096;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealTransform> transform;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
     std::vector<float> leftSamples, rightSamples;
-    std::vector<float> fftData;
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     int averagedFrames = 0; // 0: the average restarts at the next frame
