@@ -37,6 +37,8 @@ private:
     struct Text
     {
         juce::Image image;
+        juce::Image ink;         // the part of image that is not transparent (shares its pixels)
+        juce::Point<int> inkAt;  // where ink lies in image
         MeterText text;
         std::uint64_t lastUse = 0;
         bool valid = false;
