@@ -1,7 +1,5 @@
 #include "views/meter/MeterTextCache.h"
 
-#include <algorithm>
-
 // Laid out as Graphics::drawFittedText lays it out, without its shared cache of layouts: a readout's
 // new text would only look it up in vain, at the price of comparing strings and fonts, and push out
 // layouts that other views draw every frame.
@@ -15,31 +13,6 @@ void drawMeterText (juce::Graphics& g, const juce::String& s, juce::Rectangle<fl
                           (float) area.getHeight(), j, 1, 0.6f);
     glyphs.draw (g);
 }
-
-namespace
-{
-// The smallest rectangle holding every pixel of image that is not fully transparent.
-juce::Rectangle<int> inkBounds (const juce::Image& image)
-{
-    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readOnly);
-    int x0 = bits.width, y0 = bits.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < bits.height; ++y)
-    {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (bits.getLinePointer (y));
-        for (int x = 0; x < bits.width; ++x)
-        {
-            if (row[x].getAlpha() != 0)
-            {
-                x0 = std::min (x0, x);
-                x1 = std::max (x1, x);
-                y0 = std::min (y0, y);
-                y1 = y;
-            }
-        }
-    }
-    return x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1 + 1, y1 + 1);
-}
-} // namespace
 
 void MeterTextCache::beginPaint (float physicalScale) noexcept
 {
@@ -96,24 +69,19 @@ void MeterTextCache::draw (juce::Graphics& g, const juce::Font& font, const Mete
         else
             image.clear (image.getBounds());
 
-        juce::Graphics ig (image);
-        ig.setOrigin (-box.getPosition());
-        ig.setColour (colour);
-        ig.setFont (font);
-        drawMeterText (ig, text.toString(), cell, j);
-        const auto ink = inkBounds (image);
-        found->inkAt = ink.getPosition();
-        found->ink = ink.isEmpty() ? juce::Image() : image.getClippedImage (ink);
+        {
+            juce::Graphics ig (image);
+            ig.setOrigin (-box.getPosition());
+            ig.setColour (colour);
+            ig.setFont (font);
+            drawMeterText (ig, text.toString(), cell, j);
+        }
+        found->ink.set (image);
         found->text = text;
         found->valid = true;
         ++renderCount;
     }
     found->lastUse = ++useClock;
 
-    // Only the inked pixels: blending a transparent one changes nothing, and costs as much as any.
-    if (found->ink.isValid())
-    {
-        g.setOpacity (1.0f); // an image is drawn at the alpha of the current colour
-        g.drawImageAt (found->ink, box.getX() + found->inkAt.x, box.getY() + found->inkAt.y);
-    }
+    found->ink.draw (g, box.getX(), box.getY());
 }

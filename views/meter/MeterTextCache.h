@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/meter/MeterReadouts.h"
+#include "views/style/ClippedBlit.h"
 
 // A meter text squeezed horizontally to its cell rather than cut with an ellipsis: this platform's
 // fonts run wider than the ones the layout was drawn for, and a readout must stay readable whole.
@@ -37,8 +38,7 @@ private:
     struct Text
     {
         juce::Image image;
-        juce::Image ink;         // the part of image that is not transparent (shares its pixels)
-        juce::Point<int> inkAt;  // where ink lies in image
+        InkedImage ink;
         MeterText text;
         std::uint64_t lastUse = 0;
         bool valid = false;
