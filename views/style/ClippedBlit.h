@@ -76,6 +76,13 @@ struct InkedImage
         ink = x1 < 0 ? juce::Image() : image.getClippedImage (juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1 + 1, y1 + 1));
     }
 
+    // When the inked box is known already (nothing of the image outside it is inked).
+    void set (const juce::Image& image, juce::Rectangle<int> inked)
+    {
+        at = inked.getPosition();
+        ink = inked.isEmpty() ? juce::Image() : image.getClippedImage (inked);
+    }
+
     // Draws it as the whole image drawn at (x, y) would look.
     void draw (juce::Graphics& g, int x, int y) const
     {
