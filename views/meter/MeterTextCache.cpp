@@ -32,9 +32,16 @@ constexpr int scratchSize = 64, scratchOrigin = 24;
 const MeterGlyphCache::Glyph* MeterGlyphCache::glyphFor (Group& group, const juce::PositionedGlyph& pg, juce::Point<int> origin,
                                                           int whole, int phase, int row)
 {
-    const auto key = ((std::uint32_t) pg.getCharacter() << 8) | (std::uint32_t) phase;
-    if (const auto found = group.glyphs.find (key); found != group.glyphs.end())
-        return &found->second;
+    const auto key = (((std::uint32_t) pg.getCharacter() << 8) | (std::uint32_t) phase) + 1;
+    auto slot = (key * 2654435761u) >> 22; // the top 10 bits: tableSize entries
+    for (;; slot = (slot + 1) & (tableSize - 1))
+    {
+        const auto& entry = group.table[slot];
+        if (entry.key == key)
+            return &entry;
+        if (entry.key == 0)
+            break;
+    }
 
     if (! scratch.isValid())
         scratch = juce::Image (juce::Image::ARGB, scratchSize, scratchSize, true, juce::SoftwareImageType());
@@ -56,15 +63,34 @@ const MeterGlyphCache::Glyph* MeterGlyphCache::glyphFor (Group& group, const juc
     InkedImage inked;
     inked.set (scratch);
     Glyph glyph;
+    glyph.key = key;
     if (inked.ink.isValid())
     {
         const auto box = inked.ink.getBounds() + inked.at;
         if (box.getX() <= 0 || box.getY() <= 0 || box.getRight() >= scratchSize || box.getBottom() >= scratchSize)
             return nullptr; // it may reach beyond the scratch image
-        glyph.ink = inked.ink.createCopy();
-        glyph.at = inked.at - juce::Point<int> (scratchOrigin, scratchOrigin);
+        if (group.used >= tableSize / 2) // start afresh rather than fill up
+        {
+            std::fill (group.table.begin(), group.table.end(), Glyph {});
+            group.pool.clear();
+            group.used = 0;
+            for (slot = (key * 2654435761u) >> 22; group.table[slot].key != 0; slot = (slot + 1) & (tableSize - 1)) {}
+        }
+        glyph.x = (std::int16_t) (box.getX() - scratchOrigin);
+        glyph.y = (std::int16_t) (box.getY() - scratchOrigin);
+        glyph.w = (std::int16_t) box.getWidth();
+        glyph.h = (std::int16_t) box.getHeight();
+        glyph.pixels = (std::uint32_t) group.pool.size();
+        const juce::Image::BitmapData bits (scratch, juce::Image::BitmapData::readOnly);
+        for (int r = box.getY(); r < box.getBottom(); ++r)
+        {
+            const auto* line = reinterpret_cast<const juce::PixelARGB*> (bits.getLinePointer (r));
+            group.pool.insert (group.pool.end(), line + box.getX(), line + box.getRight());
+        }
     }
-    return &(group.glyphs[key] = glyph);
+    ++group.used;
+    group.table[slot] = glyph;
+    return &group.table[slot];
 }
 
 bool MeterGlyphCache::glyphFont (const juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& s,
@@ -103,13 +129,19 @@ bool MeterGlyphCache::draw (juce::Image& image, juce::Point<int> origin, const j
     Group* group = nullptr;
     for (auto& gr : groups)
         if (gr->argb == colour.getARGB() && gr->font == font)
+        {
             group = gr.get();
+            break;
+        }
     if (group == nullptr)
     {
         if (groups.size() >= 32) // fonts and inks come and go with themes and sizes: start afresh
             groups.clear();
-        groups.push_back (std::make_unique<Group> (Group { font, colour.getARGB(), {} }));
+        groups.push_back (std::make_unique<Group>());
         group = groups.back().get();
+        group->font = font;
+        group->argb = colour.getARGB();
+        group->table.resize ((size_t) tableSize);
     }
 
     const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readWrite);
@@ -126,22 +158,21 @@ bool MeterGlyphCache::draw (juce::Image& image, juce::Point<int> origin, const j
         const auto* glyph = glyphFor (*group, pg, origin, whole, phase, row);
         if (glyph == nullptr)
             return false;
-        if (! glyph->ink.isValid())
+        if (glyph->w == 0)
             continue;
-        const auto box = glyph->ink.getBounds() + juce::Point<int> (whole, row) + glyph->at;
+        const juce::Rectangle<int> box (whole + glyph->x, row + glyph->y, glyph->w, glyph->h);
         // The renderer cuts a glyph to the image by rows and, on the right, at a pixel's edge, which
         // leaves the pixels inside as they are; on the left, a cut through a run of coverage would
         // change the first pixel's rounding, so the ink keeps clear of the first column.
         if (box.getX() < 1 || box.getY() < 0 || box.getRight() > bits.width || box.getBottom() > bits.height)
             return false;
-        const juce::Image::BitmapData src (glyph->ink, juce::Image::BitmapData::readOnly);
-        for (int r = 0; r < src.height; ++r)
+        const auto* s = group->pool.data() + glyph->pixels;
+        for (int r = 0; r < box.getHeight(); ++r)
         {
-            const auto* s = reinterpret_cast<const juce::PixelARGB*> (src.getLinePointer (r));
             auto* d = reinterpret_cast<juce::PixelARGB*> (bits.getPixelPointer (box.getX(), box.getY() + r));
-            for (int c = 0; c < src.width; ++c)
-                if (s[c].getNativeARGB() != 0)
-                    d[c].blend (s[c]);
+            for (int c = 0; c < box.getWidth(); ++c, ++s)
+                if (s->getNativeARGB() != 0)
+                    d[c].blend (*s);
         }
         ink = ink.isEmpty() ? box : ink.getUnion (box);
     }

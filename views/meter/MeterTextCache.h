@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -39,17 +38,23 @@ public:
                            juce::Rectangle<float> cell, juce::Font& result);
 
 private:
+    // A glyph's inked pixels, kept in its group's pool.
     struct Glyph
     {
-        juce::Image ink; // invalid when the glyph covers no pixel
-        juce::Point<int> at; // the ink's top-left from the glyph's whole-pixel position and baseline row
+        std::uint32_t key = 0;               // character x 256 + phase, plus 1; 0 marks a free entry
+        std::int16_t x = 0, y = 0, w = 0, h = 0; // the ink's box from the glyph's whole-pixel position and baseline row
+        std::uint32_t pixels = 0;            // where its w x h pixels start in the pool
     };
     struct Group
     {
         juce::Font font;
-        juce::uint32 argb;
-        std::map<std::uint32_t, Glyph> glyphs; // by character x 256 + phase
+        juce::uint32 argb = 0;
+        std::vector<Glyph> table; // open addressing by key
+        std::vector<juce::PixelARGB> pool;
+        int used = 0;
     };
+    static constexpr int tableSize = 1024; // a power of two; a group starts afresh when half full
+
     // Null where the glyph cannot be rendered alone exactly as in the text.
     const Glyph* glyphFor (Group& group, const juce::PositionedGlyph& pg, juce::Point<int> origin, int whole, int phase, int row);
 

@@ -188,4 +188,29 @@ TEST (MeterGlyphCache, PutsTogetherTheRenderersPixels)
                     }
     EXPECT_GT (composed, cases * 4 / 5); // the rest squeezed below the smallest scale, or touching the first column
     EXPECT_GT (squeezed, 100);
+
+    // Many phases of many characters in one font and ink: more glyphs than its table keeps, so it
+    // starts afresh on the way, and what it puts together stays right.
+    const auto font = viewMonoFont (13.0f);
+    for (int step = 0; step < 200; ++step)
+    {
+        const juce::Rectangle<float> cell (20.0f + 0.0137f * (float) step, 6.0f, 120.0f, 17.0f);
+        const auto box = cell.getSmallestIntegerContainer();
+        const juce::String text (step % 2 == 0 ? "0123456789" : "-+.%dBLUTPinf");
+        layoutMeterText (layout, font, text, cell, juce::Justification::centred);
+        juce::Image rendered (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (rendered);
+            g.setOrigin (-box.getPosition());
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            layout.draw (g);
+        }
+        juce::Image put (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+        juce::Rectangle<int> inked;
+        ASSERT_TRUE (glyphs.draw (put, -box.getPosition(), layout, font, juce::Colours::white, inked)) << step;
+        for (int y = 0; y < box.getHeight(); ++y)
+            for (int x = 0; x < box.getWidth(); ++x)
+                ASSERT_EQ (put.getPixelAt (x, y).getARGB(), rendered.getPixelAt (x, y).getARGB()) << step << " at " << x << ", " << y;
+    }
 }
