@@ -171,8 +171,13 @@ bool MeterGlyphCache::draw (juce::Image& image, juce::Point<int> origin, const j
         {
             auto* d = reinterpret_cast<juce::PixelARGB*> (bits.getPixelPointer (box.getX(), box.getY() + r));
             for (int c = 0; c < box.getWidth(); ++c, ++s)
-                if (s->getNativeARGB() != 0)
+            {
+                // Blending over a clear pixel gives the glyph's own: only where glyphs meet is it blended.
+                if (d[c].getNativeARGB() == 0)
+                    d[c] = *s;
+                else if (s->getNativeARGB() != 0)
                     d[c].blend (*s);
+            }
         }
         ink = ink.isEmpty() ? box : ink.getUnion (box);
     }
