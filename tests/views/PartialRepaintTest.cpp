@@ -182,6 +182,22 @@ INSTANTIATE_TEST_SUITE_P (
                        viewCase<GoniometerComponent> ("Goniometer", 264, 300),
                        viewCase<GoniometerComponent> ("GoniometerLissajous", 300, 260,
                                                       [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::gonioMode, 0.0f); }),
+                       // The right channel's phase turns a full circle: the correlation swings from +1 through
+                       // -1 and back, its marker and value moving every frame, changing sign and colour.
+                       viewCase<GoniometerComponent> ("GoniometerCorrelationSwings", 264, 300, {},
+                                                      [] (OrvantAudioProcessor& p, int frame)
+                                                      {
+                                                          constexpr int n = GoniometerComponent::windowSize;
+                                                          float left[n], right[n];
+                                                          const double phase = 2.0 * juce::MathConstants<double>::pi * frame / 120.0;
+                                                          for (int i = 0; i < n; ++i)
+                                                          {
+                                                              const double w = 2.0 * juce::MathConstants<double>::pi * 375.0 * i / 48000.0;
+                                                              left[i] = 0.5f * (float) std::sin (w);
+                                                              right[i] = 0.5f * (float) std::sin (w + phase);
+                                                          }
+                                                          p.analysisRing.push (left, right, n);
+                                                      }),
                        viewCase<GoniometerComponent> ("GoniometerPolarLevel", 264, 300,
                                                       [] (OrvantAudioProcessor& p) { setPlain (p, ParamIds::gonioMode, 2.0f); }),
                        viewCase<ScopeComponent> ("ScopeScrolling", 542, 253),

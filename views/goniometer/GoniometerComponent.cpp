@@ -98,14 +98,48 @@ bool GoniometerComponent::update()
     const bool barChanged = barGate.changed (barState());
     if (wholeGate.changed (whole))
     {
+        repaintCorrelationBar (true);
         repaint();
         return true;
     }
     if (plotChanged)
         repaint (changedPlotRegion());
     if (barChanged)
-        repaint (barRegion());
+        repaintCorrelationBar (false);
     return plotChanged || barChanged;
+}
+
+void GoniometerComponent::repaintCorrelationBar (bool whole)
+{
+    const auto bar = toRect (goniometerLayout ((float) getWidth(), (float) getHeight()).bar);
+    const auto geometry = correlationBarGeometry (bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(), correlation);
+    const int hundredths = (int) std::lround (printedCorrelation (correlation) * 100.0f);
+    const auto region = barRegion();
+    if (! whole)
+    {
+        if (! barDrawn)
+        {
+            repaint (region);
+        }
+        else
+        {
+            // The marker's colour goes with the printed sign.
+            if (geometry.valueX != drawnValueX || (hundredths < 0) != (drawnHundredths < 0))
+            {
+                const float reach = geometry.glowSize * 0.5f + 1.0f;
+                const float x0 = std::min ({ geometry.centreX, geometry.valueX, drawnValueX }) - reach;
+                const float x1 = std::max ({ geometry.centreX, geometry.valueX, drawnValueX }) + reach;
+                repaint (juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (x0), region.getY(), (int) std::ceil (x1),
+                                                                  region.getBottom())
+                             .getIntersection (region));
+            }
+            if (hundredths != drawnHundredths)
+                repaint (correlationValueCell (bar, geometry).getSmallestIntegerContainer().expanded (2).getIntersection (region));
+        }
+    }
+    drawnValueX = geometry.valueX;
+    drawnHundredths = hundredths;
+    barDrawn = true;
 }
 
 DrawnState GoniometerComponent::wholeState() const
@@ -531,21 +565,43 @@ void GoniometerComponent::drawCorrelationBar (juce::Graphics& g, juce::Rectangle
     g.setColour (k);
     g.fillEllipse (bar.valueX - bar.dotSize / 2.0f, cy - bar.dotSize / 2.0f, bar.dotSize, bar.dotSize);
 
-    g.setColour (negative ? CurrentTheme::warning : CurrentTheme::text);
-    g.setFont (viewMonoFont (12.5f));
-    const float printed = printedCorrelation (bar.v);
-    juce::String text;
-    if (std::abs (printed) <= 1.0f)
+    drawCorrelationText (g, correlationValueCell (area, bar), bar.v, negative ? CurrentTheme::warning : CurrentTheme::text);
+}
+
+void GoniometerComponent::drawCorrelationText (juce::Graphics& g, juce::Rectangle<float> cell, float v, juce::Colour colour)
+{
+    const auto draw = [&] (juce::Graphics& target)
     {
-        auto& cached = barTexts[(size_t) (std::lround (printed * 100.0f) + 100)];
-        if (cached.isEmpty())
-            cached = correlationText (bar.v);
-        text = cached;
-    }
-    else
+        target.setColour (colour);
+        target.setFont (viewMonoFont (12.5f));
+        target.drawText (correlationText (v), cell, juce::Justification::centredRight);
+    };
+    const float printed = printedCorrelation (v);
+    // With room around the cell for any ink the glyphs' edges put beyond it.
+    const auto box = cell.getSmallestIntegerContainer().expanded (2);
+    if (! (std::abs (printed) <= 1.0f) || box.isEmpty() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
-        text = correlationText (bar.v);
+        draw (g);
+        return;
     }
-    g.drawText (text, juce::Rectangle<float> (x + w - bar.valueBoxW, y, bar.valueBoxW, h),
-                juce::Justification::centredRight);
+
+    const BarTextKey key { cell, CurrentTheme::text.getARGB(), CurrentTheme::warning.getARGB() };
+    if (! (key == barTextKey))
+    {
+        for (auto& t : barTexts)
+            t = {};
+        barTextKey = key;
+    }
+    auto& t = barTexts[(size_t) (std::lround (printed * 100.0f) + 100)];
+    if (! t.image.isValid())
+    {
+        t.image = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics ig (t.image);
+            ig.setOrigin (-box.getPosition());
+            draw (ig);
+        }
+        t.ink.set (t.image);
+    }
+    t.ink.draw (g, box.getX(), box.getY());
 }

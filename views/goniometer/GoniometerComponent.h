@@ -75,8 +75,21 @@ private:
     float persistence = 0.55f;
     float dotSize = 1.5f;
 
-    // The correlation's texts, "-1.00" to "+1.00", each made the first time it is shown.
-    std::array<juce::String, 201> barTexts;
+    // The correlation's texts, "-1.00" to "+1.00", each rendered to an image the first time it is shown,
+    // for the cell and colours in barTextKey.
+    struct BarText
+    {
+        juce::Image image;
+        InkedImage ink;
+    };
+    std::array<BarText, 201> barTexts;
+    struct BarTextKey
+    {
+        juce::Rectangle<float> cell;
+        juce::uint32 text = 0, warning = 0;
+        bool operator== (const BarTextKey& o) const noexcept { return cell == o.cell && text == o.text && warning == o.warning; }
+    } barTextKey;
+    void drawCorrelationText (juce::Graphics& g, juce::Rectangle<float> cell, float v, juce::Colour colour);
 
     GoniometerDotStamp dotStamp;
     GoniometerTrailRegion trailRegion;
@@ -107,6 +120,12 @@ private:
     int rampStyle = -1;
     std::uint64_t dotsState = 0; // the settings the dots were worked out under
     juce::Rectangle<int> barRegion() const noexcept;
+    // Repaints what moved in the bar since it was last asked for: the fill and marker (the fill's gradient
+    // runs from the centre to the marker, so all of it changes) and the value when its text changed.
+    void repaintCorrelationBar (bool whole);
+    float drawnValueX = 0.0f;
+    int drawnHundredths = 0;
+    bool barDrawn = false;
     RepaintGate wholeGate, plotGate, barGate;
     std::uint32_t sampleChanges = 0;
     int stillUpdates = 0;

@@ -59,6 +59,19 @@ void GoniometerDotStamp::prepare (float dotSize)
             }
         }
     }
+
+    taps.clear();
+    tapStart.assign ((size_t) (phases * phases + 1), 0);
+    for (int m = 0; m < phases * phases; ++m)
+    {
+        tapStart[(size_t) m] = (int) taps.size();
+        const uint8_t* mask = masks.data() + (size_t) (m * box * box);
+        for (int y = 0; y < box; ++y)
+            for (int x = 0; x < box; ++x)
+                if (const auto level = mask[y * box + x]; level != 0)
+                    taps.push_back ({ (uint8_t) x, (uint8_t) y, level });
+    }
+    tapStart.back() = (int) taps.size();
 }
 
 const uint8_t* GoniometerDotStamp::maskFor (int phaseX, int phaseY) const noexcept
@@ -88,6 +101,22 @@ void GoniometerDotStamp::stamp (const juce::Image::BitmapData& dest, float x, fl
     int ix, iy, qx, qy;
     split (left, ix, qx);
     split (top, iy, qy);
+
+    if (ix >= 0 && iy >= 0 && ix <= dest.width - box && iy <= dest.height - box && box <= 256)
+    {
+        const int m = qy * phases + qx;
+        auto* origin = dest.getPixelPointer (ix, iy);
+        for (int i = tapStart[(size_t) m], end = tapStart[(size_t) m + 1]; i < end; ++i)
+        {
+            const auto t = taps[(size_t) i];
+            auto* p = reinterpret_cast<juce::PixelARGB*> (origin + t.y * dest.lineStride + t.x * dest.pixelStride);
+            if (t.level == 255)
+                p->blend (colour);
+            else
+                p->blend (colour, (juce::uint32) t.level);
+        }
+        return;
+    }
 
     const uint8_t* mask = maskFor (qx, qy);
     const int x0 = std::max (0, -ix), x1 = std::min (box, dest.width - ix);

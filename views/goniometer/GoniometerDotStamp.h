@@ -32,4 +32,12 @@ private:
     float originOffset = 0.0f; // from the dot's position to the top-left of its shape
     int box = 0;               // masks are box x box coverage levels (0..255)
     std::vector<uint8_t> masks;
+    // Each mask's covered pixels alone, for dots that lie wholly inside the bitmap (nearly all):
+    // taps[tapStart[m] .. tapStart[m + 1]) of mask m, in the masks' row order.
+    struct Tap
+    {
+        uint8_t x, y, level;
+    };
+    std::vector<Tap> taps;
+    std::vector<int> tapStart;
 };

@@ -81,6 +81,12 @@ struct CorrelationBarGeometry
 };
 CorrelationBarGeometry correlationBarGeometry (float x, float y, float w, float h, float correlation) noexcept;
 
+// The box the correlation's value is printed in, right-aligned, in the bar area (x, y, w, h) of geometry.
+inline juce::Rectangle<float> correlationValueCell (juce::Rectangle<float> area, const CorrelationBarGeometry& geometry) noexcept
+{
+    return { area.getRight() - geometry.valueBoxW, area.getY(), geometry.valueBoxW, area.getHeight() };
+}
+
 // The correlation as printed: rounded to two decimals, a rounded zero without sign.
 float printedCorrelation (float v) noexcept;
 // The warning colour goes with a minus sign on screen, never with "+0.00".

@@ -103,6 +103,33 @@ TEST_P (DotStampSize, ManyOverlappingDotsBuildTheSamePicture)
     EXPECT_LE (compare (a, b).maxDiff, 16);
 }
 
+// A dot cut by the bitmap's top-left edges (stamped pixel by pixel, clipped) shows exactly the pixels of
+// the same dot whole pixels further in (stamped from its covered pixels alone), over every sub-pixel phase.
+TEST_P (DotStampSize, ADotCutByTheEdgeShowsThePixelsOfTheWholeDot)
+{
+    const float size = GetParam();
+    GoniometerDotStamp stamp;
+    stamp.prepare (size);
+    const auto colour = juce::Colour (0xffc06020).withAlpha ((juce::uint8) 200);
+    constexpr int shift = 20;
+    for (int qy = 0; qy < 64; qy += 3)
+        for (int qx = 0; qx < 64; qx += 5)
+        {
+            // Fractions in 64ths are exact in a float, so both dots take the same phase.
+            const float x = (float) qx / 64.0f, y = (float) qy / 64.0f;
+            SCOPED_TRACE (std::to_string (x) + ", " + std::to_string (y));
+            auto cut = blank(), whole = blank();
+            stampedDot (cut, stamp, x, y, colour);
+            stampedDot (cut, stamp, x, y, colour); // over itself: the blend of a covered pixel too
+            stampedDot (whole, stamp, x + shift, y + shift, colour);
+            stampedDot (whole, stamp, x + shift, y + shift, colour);
+            for (int py = 0; py + shift < side; ++py)
+                for (int px = 0; px + shift < side; ++px)
+                    ASSERT_EQ (cut.getPixelAt (px, py).getARGB(), whole.getPixelAt (px + shift, py + shift).getARGB())
+                        << "at " << px << ", " << py;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P (Goniometer, DotStampSize, testing::Values (0.5f, 1.0f, 1.5f, 2.5f, 4.0f),
                           [] (const auto& tp) { return "Size" + std::to_string ((int) (tp.param * 10)); });
 

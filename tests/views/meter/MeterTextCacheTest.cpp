@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "views/meter/MeterTextCache.h"
+#include "views/style/ViewFonts.h"
 
 namespace
 {
@@ -130,4 +131,86 @@ TEST (MeterTextCache, RemembersRecentTextsOfASlot)
     EXPECT_EQ (cache.renders(), before);
     paint ("-20.0", red); // long gone
     EXPECT_EQ (cache.renders(), before + 1);
+}
+
+// Texts put together from glyph images are the renderer's own pixels, exactly: over the readouts'
+// fonts, opaque and translucent inks, cells at fractional positions, both justifications and texts
+// squeezed into narrow cells.
+TEST (MeterGlyphCache, PutsTogetherTheRenderersPixels)
+{
+    MeterGlyphCache glyphs;
+    const juce::Font fonts[] = { viewMonoFont (10.0f), viewMonoFont (13.0f), viewMonoFont (15.0f), viewFont (10.5f) };
+    const juce::Colour inks[] = { juce::Colours::white, juce::Colour (0xffe4595b), juce::Colour (0xff8a8f98).withAlpha ((juce::uint8) 166),
+                                  juce::Colour (0xff202428) };
+    const char* texts[] = { "-12.3", "+0.5", "0.0", "-inf", "-14", "3.4 LU", "-100.0", "+1.00", "-0.87", "88.8" };
+    const juce::Justification justifications[] = { juce::Justification::centred, juce::Justification::centredRight };
+    int composed = 0, cases = 0, squeezed = 0;
+    juce::GlyphArrangement layout;
+    for (const auto& font : fonts)
+        for (const auto& ink : inks)
+            for (const char* text : texts)
+                for (const auto j : justifications)
+                    for (int step = 0; step < 9; ++step)
+                    {
+                        // The narrowest cells squeeze the longer texts.
+                        const float width = step < 7 ? 58.0f : 19.0f + 4.0f * (float) (step - 7);
+                        const juce::Rectangle<float> cell (37.0f + 0.37f * (float) step, 5.0f + 0.29f * (float) step, width, 17.0f);
+                        const auto box = cell.getSmallestIntegerContainer();
+                        SCOPED_TRACE (juce::String (text) + " " + font.toString() + " step " + juce::String (step));
+                        layoutMeterText (layout, font, text, cell, j);
+                        juce::Image rendered (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+                        {
+                            juce::Graphics g (rendered);
+                            g.setOrigin (-box.getPosition());
+                            g.setColour (ink);
+                            g.setFont (font);
+                            layout.draw (g);
+                        }
+                        juce::Image put (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+                        juce::Rectangle<int> inked;
+                        ++cases;
+                        juce::Font glyphFont;
+                        if (! MeterGlyphCache::glyphFont (layout, font, text, cell, glyphFont)
+                            || ! glyphs.draw (put, -box.getPosition(), layout, glyphFont, ink, inked))
+                            continue;
+                        ++composed;
+                        squeezed += glyphFont.getHorizontalScale() < font.getHorizontalScale() ? 1 : 0;
+                        for (int y = 0; y < box.getHeight(); ++y)
+                            for (int x = 0; x < box.getWidth(); ++x)
+                            {
+                                const auto want = rendered.getPixelAt (x, y).getARGB();
+                                ASSERT_EQ (put.getPixelAt (x, y).getARGB(), want) << "at " << x << ", " << y;
+                                if (want != 0)
+                                {
+                                    ASSERT_TRUE (inked.contains (x, y)) << "at " << x << ", " << y;
+                                }
+                            }
+                    }
+    EXPECT_GT (composed, cases * 4 / 5); // the rest squeezed below the smallest scale, or touching the first column
+    EXPECT_GT (squeezed, 100);
+
+    // Many phases of many characters in one font and ink: more glyphs than its table keeps, so it
+    // starts afresh on the way, and what it puts together stays right.
+    const auto font = viewMonoFont (13.0f);
+    for (int step = 0; step < 200; ++step)
+    {
+        const juce::Rectangle<float> cell (20.0f + 0.0137f * (float) step, 6.0f, 120.0f, 17.0f);
+        const auto box = cell.getSmallestIntegerContainer();
+        const juce::String text (step % 2 == 0 ? "0123456789" : "-+.%dBLUTPinf");
+        layoutMeterText (layout, font, text, cell, juce::Justification::centred);
+        juce::Image rendered (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (rendered);
+            g.setOrigin (-box.getPosition());
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            layout.draw (g);
+        }
+        juce::Image put (juce::Image::ARGB, box.getWidth(), box.getHeight(), true, juce::SoftwareImageType());
+        juce::Rectangle<int> inked;
+        ASSERT_TRUE (glyphs.draw (put, -box.getPosition(), layout, font, juce::Colours::white, inked)) << step;
+        for (int y = 0; y < box.getHeight(); ++y)
+            for (int x = 0; x < box.getWidth(); ++x)
+                ASSERT_EQ (put.getPixelAt (x, y).getARGB(), rendered.getPixelAt (x, y).getARGB()) << step << " at " << x << ", " << y;
+    }
 }
