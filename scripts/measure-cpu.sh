@@ -20,6 +20,7 @@
 # THREADS (a folder: every state's CPU is also split by thread into RUN-STATE.threads there, % of one core
 # per thread name: what the program's own threads, the framework's timer and audio threads and the sound
 # library's threads each cost).
+# A MINI figure marked * was taken while the window had not become the strip (the click on MINI missed).
 # Not a pass/fail test: shared machines are noisy, so the load average is printed with the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -184,9 +185,13 @@ for program in "${programs[@]}"; do
     xdotool windowsize --sync "$wid" $((1200 + extra_w)) $((660 + extra_h)) || true
     sleep 1
   done
-  [ "$HEIGHT" -lt 400 ] || echo "warning: the window did not become the strip (${WIDTH}x${HEIGHT})" >&2
+  mini_mark=""
+  if [ "$HEIGHT" -ge 400 ]; then
+    echo "warning: run $run: the window did not become the strip (${WIDTH}x${HEIGHT}); its MINI figure is marked *" >&2
+    mini_mark="*"
+  fi
   park_pointer
-  row+=("$(measure "$pid" mini)")
+  row+=("$(measure "$pid" mini)$mini_mark")
   stop_music
   xdotool getwindowgeometry "$wid" > "$work/mini-geometry" 2>&1 || true
   kill "$pid" 2> /dev/null || true
