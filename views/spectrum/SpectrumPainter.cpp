@@ -117,13 +117,17 @@ SpectrumPainter::LayerKey SpectrumPainter::fillKeyFor (const LayerKey& card, con
     return fk;
 }
 
+bool SpectrumPainter::composable (int w, int h, const SpectrumFrame& frame, const SpectrumPlotMapping& plot) const
+{
+    return useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr && onWholePixels (plot);
+}
+
 bool SpectrumPainter::composeAhead (int w, int h, const SpectrumFrame& frame)
 {
     // Only a frame whose paint would compose with the layers as they are (no glide, nothing to render).
     const auto plot = plotFor (w, h, frame);
     const auto key = frameKey (w, h, frame);
-    if (! (useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr && onWholePixels (plot)
-           && key == previousKey && key == cardKey && fillKeyFor (key, frame) == fillKey))
+    if (! (composable (w, h, frame, plot) && key == previousKey && key == cardKey && fillKeyFor (key, frame) == fillKey))
         return false;
     composeFrame (plot, frame, columnsFor (frame, plot));
     return true;
@@ -209,8 +213,7 @@ void SpectrumPainter::paintSpectrum (juce::Graphics& g, int w, int h, const Spec
     const auto fk = fillKeyFor (key, frame);
     // The usual frame: the fill and the lines are drawn straight into a copy of the cached card, which is
     // then blitted as the card alone would be.
-    const bool composed = useLayers && w > 0 && h > 0 && frame.bands <= 0 && frame.smoothedDb != nullptr
-                          && onWholePixels (plot) && (key == cardKey || settled) && (fk == fillKey || settled);
+    const bool composed = composable (w, h, frame, plot) && (key == cardKey || settled) && (fk == fillKey || settled);
     composedLastPaint = composed;
     if (composed)
     {
@@ -763,7 +766,7 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     composedColours = coloursSerial;
     composedVertices[0] = lineVertices[0];
     composedVertices[1] = lineVertices[1];
-    const auto& vertices = lineVertices[0];
+    const auto& curve = lineVertices[0];
     if (fresh)
     {
         changedWhole = true;
@@ -784,11 +787,11 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     fillFull.assign (nothing, plotBottom);
     edgeLeft.assign (nothing, 0.0f);
     edgeRight.assign (nothing, 0.0f);
-    if (! vertices.empty())
+    if (! curve.empty())
     {
         const float bottom = plot.y0 + plot.height;
-        fillEdge = vertices;
-        if ((int) (vertices.back().x - plot.x0) + 1 >= columns.key.count)
+        fillEdge = curve;
+        if ((int) (curve.back().x - plot.x0) + 1 >= columns.key.count)
             fillEdge.push_back ({ plot.x0 + plot.width, bottom }); // down to the plot's corner
         for (size_t k = 0; k + 1 < fillEdge.size(); ++k)
         {

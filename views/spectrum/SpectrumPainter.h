@@ -150,6 +150,8 @@ private:
     };
 
     static LayerKey frameKey (int width, int height, const SpectrumFrame& frame);
+    // Whether a frame can be composed into a copy of the cached layers at all (keys aside).
+    bool composable (int width, int height, const SpectrumFrame& frame, const SpectrumPlotMapping& plot) const;
     static LayerKey fillKeyFor (const LayerKey& card, const SpectrumFrame& frame);
     void renderCardLayer (const LayerKey& key, const SpectrumPlotMapping& plot);
     void renderPanelLayer (const LayerKey& key);

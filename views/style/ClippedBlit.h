@@ -58,6 +58,7 @@ struct InkedImage
 {
     void set (const juce::Image& image)
     {
+        jassert (image.getFormat() == juce::Image::ARGB); // read as whole ARGB pixels below
         const juce::Image::BitmapData bits (image, juce::Image::BitmapData::readOnly);
         int x0 = bits.width, y0 = bits.height, x1 = -1, y1 = -1;
         for (int y = 0; y < bits.height; ++y)
