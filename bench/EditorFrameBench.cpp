@@ -19,7 +19,8 @@
 // them, the views over it).
 //
 // BM_EditorScreenFrame is the same frame as the window on an X display with shared memory gets it:
-// the window's image is ARGB, and every repainted rectangle is cleared before the views paint into it.
+// the window's image is ARGB, and every repainted rectangle is cleared before the views paint into it,
+// through the context the window's look-and-feel makes, as the peer paints.
 //
 // BM_EditorFrameShare splits the same work by view (its update plus its own paint) and reports each
 // one's share of the frame; "header" is the editor's own painting ("background") and the header
@@ -131,9 +132,7 @@ static void BM_EditorScreenFrame (benchmark::State& state)
         f.editor->frameTick();
         for (const auto& r : views)
             window.clear (r);
-        juce::Graphics g (window);
-        g.reduceClipRegion (views);
-        content.paintEntireComponent (g, false);
+        paintAsPeer (content, window, views);
     }
     content.removeChildComponent (f.editor.get());
 }

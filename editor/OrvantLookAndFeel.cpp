@@ -1,5 +1,6 @@
 #include "editor/OrvantLookAndFeel.h"
 
+#include "editor/WindowRenderer.h"
 #include "views/style/CurrentTheme.h"
 #include "views/style/Legibility.h"
 #include "views/style/ViewFonts.h"
@@ -215,6 +216,12 @@ juce::Label* OrvantLookAndFeel::createSliderTextBox (juce::Slider& s)
         box->setColour (juce::TextEditor::focusedOutlineColourId, T::accent);
     }
     return box;
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> OrvantLookAndFeel::createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                                     const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<WindowRenderer> (image, origin, initialClip);
 }
 
 void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,

@@ -32,6 +32,10 @@ public:
     // its editing (a click opens it for typing) but draws neither text nor outline.
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
+    // Every window of the program paints through WindowRenderer: the framework's picture, drawn sooner.
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image&, juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& initialClip) override;
+
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                    juce::Image& cachedImage) override;
 

@@ -4,9 +4,20 @@
 
 #include "tools/common/RepaintRecorder.h"
 
+// What the Linux peer does to paint: a context from the window's look-and-feel (the program's own
+// renderer while an editor exists) over the image, clipped to the rectangles to repaint.
+inline void paintAsPeer (juce::Component& window, const juce::Image& image, const juce::RectangleList<int>& region)
+{
+    const auto context = window.getLookAndFeel().createGraphicsContext (image, {}, region);
+    context->addTransform (juce::AffineTransform::scale (1.0f));
+    juce::Graphics g (*context);
+    window.paintEntireComponent (g, false);
+}
+
 // A window on an X display, offscreen: the content component that holds a view (or the editor), the
 // peer's repaint bookkeeping and its ARGB image. present() does what the Linux peer does with the
-// rectangles asked for since the last frame: clears each in the image and paints through a clip of them.
+// rectangles asked for since the last frame: clears each in the image and paints through a clip of them
+// (with the look-and-feel's context, unless another is given).
 struct ScreenWindow
 {
     explicit ScreenWindow (juce::Component& viewIn) : view (viewIn)
@@ -43,9 +54,7 @@ struct ScreenWindow
         }
         else
         {
-            juce::Graphics g (image);
-            g.reduceClipRegion (region);
-            content.paintEntireComponent (g, false);
+            paintAsPeer (content, image, region);
         }
         return region;
     }
