@@ -2,10 +2,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "editor/WindowRenderer.h"
+
 // What it costs to cover a view-sized area of the window's image (ARGB on an X display with shared
 // memory) each frame, by the ways a view can: blitting a cached RGB or ARGB card, filling it with a
 // solid colour, or one solid colour per row (a vertical gradient drawn as rows). Each under a plain
-// rectangle clip and under a clip that is a list of rectangles (a card minus its corners).
+// rectangle clip and under a clip that is a list of rectangles (a card minus its corners). The last
+// argument picks the renderer: 0 the framework's, 1 the window's own (WindowRenderer).
 namespace
 {
 constexpr int width = 900, height = 330;
@@ -27,12 +30,20 @@ juce::Image card (juce::Image::PixelFormat format)
     g.fillAll();
     return image;
 }
+
+std::unique_ptr<juce::LowLevelGraphicsContext> rendererFor (const juce::Image& window, bool own)
+{
+    if (own)
+        return std::make_unique<WindowRenderer> (window, juce::Point<int>(), window.getBounds());
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (window);
+}
 } // namespace
 
 static void BM_CoverViewArea (benchmark::State& state)
 {
     const auto way = (Way) state.range (0);
     const bool listClip = state.range (1) != 0;
+    const bool own = state.range (2) != 0;
     juce::Image window (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
     const auto rgb = card (juce::Image::RGB), argb = card (juce::Image::ARGB);
     juce::RectangleList<int> body (juce::Rectangle<int> (0, 0, width, height));
@@ -41,7 +52,8 @@ static void BM_CoverViewArea (benchmark::State& state)
 
     for (auto _ : state)
     {
-        juce::Graphics g (window);
+        const auto context = rendererFor (window, own);
+        juce::Graphics g (*context);
         g.setOrigin ({ 20, 20 });
         if (listClip)
             g.reduceClipRegion (body);
@@ -67,8 +79,8 @@ static void BM_CoverViewArea (benchmark::State& state)
     }
 }
 BENCHMARK (BM_CoverViewArea)
-    ->ArgsProduct ({ { blitRgb, blitArgb, solid, rows }, { 0, 1 } })
-    ->ArgNames ({ "way", "listClip" })
+    ->ArgsProduct ({ { blitRgb, blitArgb, solid, rows }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "way", "listClip", "own" })
     ->Unit (benchmark::kMicrosecond);
 
 // One RGB card blitted through the clip a view repainting the strips that moved leaves: the whole
@@ -79,6 +91,7 @@ static void BM_BlitThroughStrips (benchmark::State& state)
 {
     const int strips = (int) state.range (0);
     const bool perStrip = state.range (1) != 0;
+    const bool own = state.range (2) != 0;
     juce::Image window (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
     const auto rgb = card (juce::Image::RGB);
     juce::RectangleList<int> clip;
@@ -88,7 +101,8 @@ static void BM_BlitThroughStrips (benchmark::State& state)
         clip.add ({ i * width / strips, (i % 3) * height / 6, 12, height / 2 });
     for (auto _ : state)
     {
-        juce::Graphics g (window);
+        const auto context = rendererFor (window, own);
+        juce::Graphics g (*context);
         g.setOrigin ({ 20, 20 });
         g.reduceClipRegion (clip);
         if (perStrip && strips > 0)
@@ -103,4 +117,4 @@ static void BM_BlitThroughStrips (benchmark::State& state)
         benchmark::DoNotOptimize (window.getPixelAt (30, 30));
     }
 }
-BENCHMARK (BM_BlitThroughStrips)->ArgsProduct ({ { 0, 8, 40 }, { 0, 1 } })->ArgNames ({ "strips", "perStrip" })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_BlitThroughStrips)->ArgsProduct ({ { 0, 8, 40 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "strips", "perStrip", "own" })->Unit (benchmark::kMicrosecond);
