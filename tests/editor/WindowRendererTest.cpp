@@ -10,7 +10,7 @@
 #include "editor/WindowRenderer.h"
 
 // The window's renderer must leave exactly the bytes the framework's renderer leaves, whichever way an
-// image reaches it: both draw the same random images, through the same random clips and placements,
+// image or a filled rectangle reaches it: both draw the same random images, through the same random clips and placements,
 // into copies of the same random picture, and the two pictures are compared whole.
 namespace
 {
@@ -138,6 +138,34 @@ void translated (juce::Graphics& g, const juce::Image& im, juce::Random& r, floa
 
 void nothing (juce::Graphics&, juce::Random&) {}
 
+void ellipseClip (juce::Graphics& g, juce::Random& r)
+{
+    juce::Path p;
+    p.addEllipse (randomRect (r, destW, destH).toFloat());
+    g.reduceClipRegion (p);
+}
+
+// Rectangles of one colour (opaque, translucent or clear), added or replacing what is there (as the
+// window's clear does), at whole and at fractional coordinates, and sometimes over everything.
+void fills (juce::Graphics& g, const juce::Image& im, juce::Random& r)
+{
+    const auto alphas = { 255, 255, 0, 1 + r.nextInt (254) };
+    const auto colour = [&] { return juce::Colour ((juce::uint8) r.nextInt (256), (juce::uint8) r.nextInt (256), (juce::uint8) r.nextInt (256),
+                                                   (juce::uint8) *(alphas.begin() + r.nextInt (4))); };
+    if (r.nextInt (4) == 0)
+    {
+        g.setColour (colour());
+        g.fillAll();
+    }
+    g.setColour (colour());
+    g.fillRect (randomRect (r, destW, destH));
+    g.setColour (colour());
+    g.getInternalContext().fillRect (randomRect (r, destW, destH), true);
+    g.setColour (colour());
+    g.fillRect (randomRect (r, destW, destH).toFloat().translated (0.5f, 0.25f));
+    atWholePixels (g, im, r);
+}
+
 const Scenario scenarios[] = {
     { "Plain", nothing, atWholePixels },
     { "ReducedToRectangle", [] (juce::Graphics& g, juce::Random& r) { g.reduceClipRegion (randomRect (r, destW, destH)); }, atWholePixels },
@@ -184,12 +212,7 @@ const Scenario scenarios[] = {
       } },
     { "ScaledContext", [] (juce::Graphics& g, juce::Random&) { g.addTransform (juce::AffineTransform::scale (2.0f)); }, atWholePixels },
     { "PathClip",
-      [] (juce::Graphics& g, juce::Random& r)
-      {
-          juce::Path p;
-          p.addEllipse (randomRect (r, destW, destH).toFloat());
-          g.reduceClipRegion (p);
-      },
+      ellipseClip,
       atWholePixels },
     { "ImageClip",
       [] (juce::Graphics& g, juce::Random& r)
@@ -225,6 +248,26 @@ const Scenario scenarios[] = {
               atWholePixels (g, im, r);
           }
           atWholePixels (g, im, r);
+      } },
+    { "Fills", nothing, fills },
+    { "FillsMovedAndCut",
+      [] (juce::Graphics& g, juce::Random& r)
+      {
+          g.setOrigin (r.nextInt ({ -20, 20 }), r.nextInt ({ -20, 20 }));
+          g.excludeClipRegion (randomRect (r, destW, destH));
+      },
+      fills },
+    { "FillsScaled", [] (juce::Graphics& g, juce::Random&) { g.addTransform (juce::AffineTransform::scale (1.5f, 0.75f)); }, fills },
+    { "FillsInPathClip",
+      ellipseClip,
+      fills },
+    { "FillsInTransparencyLayer",
+      nothing,
+      [] (juce::Graphics& g, const juce::Image& im, juce::Random& r)
+      {
+          g.beginTransparencyLayer (0.5f);
+          fills (g, im, r);
+          g.endTransparencyLayer();
       } },
     { "EmptyClip", [] (juce::Graphics& g, juce::Random&) { g.reduceClipRegion (destW + 5, 0, 4, 4); }, atWholePixels },
 };
