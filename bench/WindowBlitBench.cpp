@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "editor/WindowRenderer.h"
@@ -118,3 +120,32 @@ static void BM_BlitThroughStrips (benchmark::State& state)
     }
 }
 BENCHMARK (BM_BlitThroughStrips)->ArgsProduct ({ { 0, 8, 40 }, { 0, 1 }, { 0, 1 } })->ArgNames ({ "strips", "perStrip", "own" })->Unit (benchmark::kMicrosecond);
+
+// BM_BlitThroughStrips with the card's pixels out of the caches, as a view's cached card is when the
+// window paints: each frame blits the next of 40 cards (36 MB in all).
+static void BM_BlitColdCard (benchmark::State& state)
+{
+    const int strips = (int) state.range (0);
+    const bool own = state.range (1) != 0;
+    juce::Image window (juce::Image::ARGB, width + 40, height + 40, true, juce::SoftwareImageType());
+    std::vector<juce::Image> cards;
+    for (int i = 0; i < 40; ++i)
+        cards.push_back (card (juce::Image::RGB));
+    juce::RectangleList<int> clip;
+    if (strips == 0)
+        clip.add ({ 0, 0, width, height });
+    for (int i = 0; i < strips; ++i)
+        clip.add ({ i * width / strips, (i % 3) * height / 6, 12, height / 2 });
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const auto context = rendererFor (window, own);
+        juce::Graphics g (*context);
+        g.setOrigin ({ 20, 20 });
+        g.reduceClipRegion (clip);
+        g.drawImageAt (cards[next], 0, 0);
+        next = (next + 1) % cards.size();
+        benchmark::DoNotOptimize (window.getPixelAt (30, 30));
+    }
+}
+BENCHMARK (BM_BlitColdCard)->ArgsProduct ({ { 0, 8, 40 }, { 0, 1 } })->ArgNames ({ "strips", "own" })->Unit (benchmark::kMicrosecond);
