@@ -51,8 +51,7 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
         return;
 
     ring.readLatest (sgLeft.data(), sgRight.data(), SpectrogramAnalyser::blockSize, 0);
-    for (size_t i = 0; i < sgMono.size(); ++i)
-        sgMono[i] = monoMix (channelMode, sgLeft[i], sgRight[i]);
+    monoMixBlock (channelMode, sgLeft.data(), sgRight.data(), sgMono.data(), (int) sgMono.size());
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);

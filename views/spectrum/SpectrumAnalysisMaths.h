@@ -20,6 +20,19 @@ inline float monoMix (int mode, float l, float r) noexcept
     }
 }
 
+// monoMix over a block, the mode chosen once (a branch per sample would keep the loop from vectorising).
+inline void monoMixBlock (int mode, const float* __restrict left, const float* __restrict right, float* __restrict out,
+                          int n) noexcept
+{
+    switch (mode)
+    {
+        case 2: for (int i = 0; i < n; ++i) out[i] = (left[i] - right[i]) * 0.5f; break;
+        case 3: std::copy (left, left + n, out); break;
+        case 4: std::copy (right, right + n, out); break;
+        default: for (int i = 0; i < n; ++i) out[i] = (left[i] + right[i]) * 0.5f; break;
+    }
+}
+
 // 20 log10 of a linear magnitude, floored at -120 dB (zero, negative and NaN read as the floor).
 inline float magnitudeToDb (float a) noexcept
 {

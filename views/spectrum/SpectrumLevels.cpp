@@ -141,36 +141,61 @@ float powerOfDb (float db) noexcept
 }
 } // namespace
 
-void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power)
+int binsRead (int numBins, double binHz, float fMax) noexcept
+{
+    // A column reads up to a bin past fMax's, a bar two, and a tone test a neighbourhood beyond that.
+    const double top = (double) fMax / binHz;
+    if (! (top >= 0.0 && top < (double) numBins))
+        return std::max (numBins, 0);
+    return std::min (numBins, (int) top + neighbourhoodBins + 8);
+}
+
+namespace
+{
+int convertedBins (const std::vector<float>& levelsDb, int count) noexcept
+{
+    const auto all = (int) levelsDb.size();
+    return count < 0 ? all : std::min (count, all);
+}
+} // namespace
+
+void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, int count)
 {
     power.resize (levelsDb.size());
-    for (size_t j = 0; j < levelsDb.size(); ++j)
-        power[j] = powerOfDb (levelsDb[j]);
+    const int n = convertedBins (levelsDb, count);
+    const float* db = levelsDb.data();
+    float* p = power.data();
+    for (int j = 0; j < n; ++j)
+        p[j] = powerOfDb (db[j]);
 }
 
 bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
-                const std::vector<float>& knownPower)
+                const std::vector<float>& knownPower, int count)
 {
     if (knownDb.size() != levelsDb.size() || knownPower.size() != levelsDb.size())
     {
-        dbToPower (levelsDb, power);
+        dbToPower (levelsDb, power, count);
         return false;
     }
     power.resize (levelsDb.size());
-    bool same = true;
-    for (size_t j = 0; j < levelsDb.size(); ++j)
+    const int n = convertedBins (levelsDb, count);
+    const float* db = levelsDb.data();
+    const float* known = knownDb.data();
+    const float* knownP = knownPower.data();
+    float* p = power.data();
+    // Where the line stands on the live spectrum (most bins, most frames) its power is the live one: the
+    // exponentials are taken only of the levels that differ, found in one branch-free pass first.
+    int differ = 0;
+    for (int j = 0; j < n; ++j)
+        differ |= db[j] != known[j] ? 1 : 0;
+    if (differ == 0)
     {
-        if (levelsDb[j] == knownDb[j])
-        {
-            power[j] = knownPower[j];
-        }
-        else
-        {
-            power[j] = powerOfDb (levelsDb[j]);
-            same = false;
-        }
+        std::copy (knownP, knownP + n, p);
+        return true;
     }
-    return same;
+    for (int j = 0; j < n; ++j)
+        p[j] = db[j] == known[j] ? knownP[j] : powerOfDb (db[j]);
+    return false;
 }
 
 int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept
