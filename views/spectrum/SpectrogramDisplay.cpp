@@ -55,10 +55,12 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);
-    if (analysedRows != rows.generation)
+    if (analysedRows != rows.generation || analysedRate != sampleRate)
     {
+        analyser.sampleRate = sampleRate; // which bins a row reads depends on it
         analyser.limitToRows (rows.hz.data(), rows.loHz.data(), rows.hiHz.data(), (int) rows.hz.size());
         analysedRows = rows.generation;
+        analysedRate = sampleRate;
     }
     analyser.analyse (sgMono.data(), sampleRate);
     renderColumn (contentArea, tilt, fMin, fMax);
