@@ -268,4 +268,112 @@ INSTANTIATE_TEST_SUITE_P (
                        ColumnsCase { "Bass48k", 20.0f, 250.0f, 2.0f, 0, 700, 48000.0, 4096 },
                        ColumnsCase { "MidsGliding", 140.0f, 3100.0f, 1.0f, 0, 565, 48000.0, 16384 }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// --- tone classification, four bins at a time, against one at a time -------------------------------
+
+// Per bin: a local maximum standing above its neighbourhood's mean by the threshold (the neighbourhood
+// whole away from the ends: the sums as the classifier forms them), then the lobes around each tone.
+std::vector<std::uint8_t> plainKinds (const std::vector<float>& power, int first, int last)
+{
+    using namespace SpectrumLevels;
+    const int n = (int) power.size();
+    std::vector<std::uint8_t> kinds ((size_t) n, broadband);
+    first = std::max (first, 1);
+    last = std::min (last, n - 2);
+    std::vector<double> prefix ((size_t) n + 1, 0.0);
+    for (int j = 0; j < std::min (n, last + neighbourhoodBins + 1); ++j)
+        prefix[(size_t) j + 1] = prefix[(size_t) j] + (double) power[(size_t) j];
+    const double threshold = toneThreshold (last - first + 1);
+    const int floorBins = 2 * (neighbourhoodBins - lobeBins);
+    for (int j = first; j <= last; ++j)
+    {
+        const float p = power[(size_t) j];
+        const bool peak = p >= power[(size_t) j - 1] && p > power[(size_t) j + 1];
+        bool tone = false;
+        if (j > neighbourhoodBins && j <= n - 1 - neighbourhoodBins)
+        {
+            const double sum = (prefix[(size_t) (j - lobeBins)] - prefix[(size_t) (j - neighbourhoodBins)])
+                               + (prefix[(size_t) (j + neighbourhoodBins + 1)] - prefix[(size_t) (j + lobeBins + 1)]);
+            tone = peak && (double) p > threshold / floorBins * sum;
+        }
+        else
+        {
+            double sum = 0.0;
+            int count = 0;
+            const auto add = [&] (int a, int b)
+            {
+                a = std::max (a, 1);
+                b = std::min (b, n - 1);
+                if (a > b)
+                    return;
+                sum += prefix[(size_t) b + 1] - prefix[(size_t) a];
+                count += b - a + 1;
+            };
+            add (j - neighbourhoodBins, j - lobeBins - 1);
+            add (j + lobeBins + 1, j + neighbourhoodBins);
+            tone = peak && count > 0 && (double) p * count > threshold * sum;
+        }
+        if (tone)
+            kinds[(size_t) j] = tonePeak;
+    }
+    for (int j = first; j <= last; ++j)
+        if (kinds[(size_t) j] == tonePeak)
+            for (int k = std::max (1, j - lobeBins); k <= std::min (n - 1, j + lobeBins); ++k)
+                if (kinds[(size_t) k] == broadband)
+                    kinds[(size_t) k] = toneLobe;
+    return kinds;
+}
+
+struct KindsCase
+{
+    const char* name;
+    int bins, first, last;
+    int content; // 0 noise with tones, 1 plateaus and ties, 2 zeros, NaN and infinity among noise
+};
+
+class ToneKindsTest : public ::testing::TestWithParam<KindsCase>
+{
+};
+
+TEST_P (ToneKindsTest, KindsEqualTheOneBinAtATimeTest)
+{
+    const auto& c = GetParam();
+    std::mt19937 rng (17);
+    std::exponential_distribution<float> noise (1.0f);
+    // Tones about as high above the noise's mean as the threshold: the sums decide them either way.
+    const float threshold = SpectrumLevels::toneThreshold (std::min (c.last, c.bins - 2) - std::max (c.first, 1) + 1);
+    std::uniform_real_distribution<float> nearThreshold (0.8f * threshold, 1.25f * threshold);
+    std::vector<float> power ((size_t) c.bins);
+    for (int j = 0; j < c.bins; ++j)
+    {
+        float p = noise (rng);
+        if (j % 41 == 7)
+            p = nearThreshold (rng);
+        if (c.content == 1)
+            p = (float) ((j / 3) % 5) + (j % 53 == 11 ? 300.0f : 0.0f); // equal neighbours and flat tops
+        if (c.content == 2 && j % 37 == 3)
+            p = j % 3 == 0 ? 0.0f : (j % 3 == 1 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity());
+        power[(size_t) j] = p;
+    }
+    std::vector<std::uint8_t> kinds;
+    std::vector<double> prefix;
+    SpectrumLevels::classifyBins (power.data(), c.bins, c.first, c.last, kinds, prefix);
+    const auto expected = plainKinds (power, c.first, c.last);
+    ASSERT_EQ (kinds.size(), expected.size());
+    int tones = 0;
+    for (int j = 0; j < c.bins; ++j)
+    {
+        ASSERT_EQ ((int) kinds[(size_t) j], (int) expected[(size_t) j]) << "bin " << j;
+        tones += kinds[(size_t) j] == SpectrumLevels::tonePeak ? 1 : 0;
+    }
+    EXPECT_GT (tones, 0); // the case tells tones from noise somewhere
+}
+
+INSTANTIATE_TEST_SUITE_P (Spans, ToneKindsTest,
+                          ::testing::Values (KindsCase { "Noise8192", 8192, 0, 8191, 0 },
+                                             KindsCase { "OddSpan", 4096, 37, 3001, 0 },
+                                             KindsCase { "ShortSpan", 300, 5, 30, 0 },
+                                             KindsCase { "PlateausAndTies", 2048, 1, 2046, 1 },
+                                             KindsCase { "ZerosNanInfinity", 2048, 3, 2040, 2 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
