@@ -31,8 +31,6 @@ float ratioOrZero (float value, float lo, float hi) noexcept
 SpectrogramDisplay::SpectrogramDisplay()
 {
     analyser.prepare (48000.0);
-    sgLeft.assign (SpectrogramAnalyser::blockSize, 0.0f);
-    sgRight.assign (SpectrogramAnalyser::blockSize, 0.0f);
     sgMono.assign (SpectrogramAnalyser::blockSize, 0.0f);
 }
 
@@ -50,8 +48,7 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     if (frozen)
         return;
 
-    ring.readLatest (sgLeft.data(), sgRight.data(), SpectrogramAnalyser::blockSize, 0);
-    monoMixBlock (channelMode, sgLeft.data(), sgRight.data(), sgMono.data(), (int) sgMono.size());
+    readLatestMono (ring, channelMode, sgMono.data(), SpectrogramAnalyser::blockSize);
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);

@@ -60,7 +60,7 @@ public:
     void drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const;
 
     SpectrogramAnalyser analyser;
-    std::vector<float> sgLeft, sgRight, sgMono;
+    std::vector<float> sgMono; // the newest block, mixed to mono
 
     juce::Image spectrogramImage;
     int imageWidth = 0, imageHeight = 0;

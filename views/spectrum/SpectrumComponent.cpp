@@ -71,8 +71,6 @@ void SpectrumComponent::setFftOrder (int order)
     transform = std::make_unique<RealTransform> (order);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) fftSize,
                                                                     juce::dsp::WindowingFunction<float>::hann, true);
-    leftSamples.assign ((size_t) fftSize, 0.0f);
-    rightSamples.assign ((size_t) fftSize, 0.0f);
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
@@ -245,10 +243,8 @@ bool SpectrumComponent::updateSpectrum()
     if (stillSettled)
         return false;
 
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
-
     float* input = transform->input();
-    monoMixBlock (mode, leftSamples.data(), rightSamples.data(), input, n);
+    readLatestMono (processor.analysisRing, mode, input, n);
 
     // Digital silence has an all-zero spectrum: no transform needed.
     int nonZero = 0;

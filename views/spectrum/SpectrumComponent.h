@@ -100,7 +100,6 @@ private:
     int numBins = 4096;
     std::unique_ptr<RealTransform> transform;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
-    std::vector<float> leftSamples, rightSamples;
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB

@@ -376,4 +376,55 @@ INSTANTIATE_TEST_SUITE_P (Spans, ToneKindsTest,
                                              KindsCase { "PlateausAndTies", 2048, 1, 2046, 1 },
                                              KindsCase { "ZerosNanInfinity", 2048, 3, 2040, 2 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// --- the mono block read straight from the ring ----------------------------------------------------
+
+struct RingCase
+{
+    const char* name;
+    int capacity;         // 0: never prepared
+    std::uint32_t startAt; // the ring's counter before the first write
+    int written, n;
+};
+
+class RingMonoTest : public ::testing::TestWithParam<RingCase>
+{
+};
+
+TEST_P (RingMonoTest, EqualsBothChannelsReadThenMixed)
+{
+    const auto& c = GetParam();
+    AnalysisRing ring;
+    if (c.capacity > 0)
+        ring.prepare (c.capacity);
+    ring.setWritePosForTesting (c.startAt);
+    std::mt19937 rng (3);
+    std::normal_distribution<float> gauss (0.0f, 0.3f);
+    std::vector<float> l (97), r (97);
+    for (int done = 0; done < c.written; done += 97)
+    {
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = gauss (rng), r[i] = gauss (rng);
+        ring.push (l.data(), r.data(), 97);
+    }
+    std::vector<float> left ((size_t) c.n), right ((size_t) c.n), expected ((size_t) c.n), mono ((size_t) c.n, -1.0f);
+    ring.readLatest (left.data(), right.data(), c.n, 0);
+    for (int mode = 0; mode <= 4; ++mode)
+    {
+        for (int i = 0; i < c.n; ++i)
+            expected[(size_t) i] = monoMix (mode, left[(size_t) i], right[(size_t) i]);
+        readLatestMono (ring, mode, mono.data(), c.n);
+        for (int i = 0; i < c.n; ++i)
+            ASSERT_EQ (bits (mono[(size_t) i]), bits (expected[(size_t) i])) << "mode " << mode << " sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Reads, RingMonoTest,
+                          ::testing::Values (RingCase { "Unwrapped", 4096, 0, 1000, 700 },
+                                             RingCase { "AcrossTheRingsEnd", 1024, 0, 5000, 1000 },
+                                             RingCase { "WholeRing", 1024, 0, 3000, 1024 },
+                                             RingCase { "LongerThanTheRing", 256, 0, 3000, 700 },
+                                             RingCase { "CounterWrapsPastZero", 1024, 0xFFFFFF00u, 2000, 900 },
+                                             RingCase { "NeverPrepared", 0, 0, 0, 300 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
