@@ -78,6 +78,7 @@ void SpectrumComponent::setFftOrder (int order)
     binMagnitude.assign ((size_t) numBins, 0.0f);
     binLevel.assign ((size_t) numBins, spectrumFloorDb);
     averagedFrames = 0;
+    binsAnalysed = numBins; // every bin starts at the floor
     settledOnSilence = false;
 }
 
@@ -255,6 +256,17 @@ bool SpectrumComponent::updateSpectrum()
     // Bins above anything a setting can show are left as they are: no level, average or history of theirs
     // is ever read.
     const int bins = binsShown();
+    int changed = 0;
+    if (bins > binsAnalysed)
+    {
+        // Bins that a lower sample rate brings into the plot were left alone while above it: they start
+        // again from the floor rather than from levels of another time.
+        std::fill (smoothedDb.begin() + binsAnalysed, smoothedDb.begin() + bins, spectrumFloorDb);
+        std::fill (historyDb.begin() + binsAnalysed, historyDb.begin() + bins, spectrumFloorDb);
+        std::fill (averagePower.begin() + binsAnalysed, averagePower.begin() + bins, 0.0f);
+        changed = 1;
+    }
+    binsAnalysed = bins;
     float* const magnitudes = binMagnitude.data();
     float* const levels = binLevel.data();
     // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
@@ -298,7 +310,6 @@ bool SpectrumComponent::updateSpectrum()
     averagedFrames = averaging ? std::min (averagedFrames + 1, referenceAverageFrames) : 0;
     const float weight = 1.0f / (float) std::max (averagedFrames, 1);
     // Branch-free per bin, so that these loops vectorise; "changed" collects whether any value moved.
-    int changed = 0;
     if (averaging)
     {
         float* const average = averagePower.data();

@@ -103,6 +103,7 @@ private:
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB
+    int binsAnalysed = 0;                      // the bins the last frame analysed
     int averagedFrames = 0; // 0: the average restarts at the next frame
     // Digital silence that every level has settled on: while only zeros arrive with the same settings,
     // a frame's analysis would change nothing and is skipped.
