@@ -591,9 +591,11 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
     const double binHz = c.key.binHz;
     // Curve, bars, history and reference all read their bins through SpectrumLevels: noise at its level
     // per bin whatever the column's width, tones at their peak.
+    // Only the bins the plot's readings take in are converted.
+    const int binsRead = frame.smoothedDb != nullptr ? SpectrumLevels::binsRead ((int) frame.smoothedDb->size(), binHz, plot.fMax) : 0;
     if (frame.smoothedDb != nullptr)
     {
-        SpectrumLevels::dbToPower (*frame.smoothedDb, c.binPower);
+        SpectrumLevels::dbToPower (*frame.smoothedDb, c.binPower, binsRead);
         c.firstBinColumn = SpectrumLevels::firstBinColumn ((int) c.binPower.size(), binHz, plot);
     }
     else
@@ -621,7 +623,7 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
         c.history.resize (count);
         bool asLive = false;
         if (frame.smoothedDb != nullptr)
-            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower);
+            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower, binsRead);
         else
             SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
         if (asLive && c.key.curve)
