@@ -43,36 +43,39 @@ struct Capsule
 // Length of the union of the intervals clipped to lo..lo + 1; sorts them.
 float unionWithin (std::pair<float, float>* intervals, int count, float lo) noexcept;
 
-// Calls pixel (x, y, level) once for every pixel inside clip that a round-jointed, round-capped line of this
-// width along the vertices (x increasing) covers; level is the covered part, 1..255. Near one straight
-// stretch of the line the covered part follows from the distance to it; where parts of the line meet at
-// an angle it is measured along the pixel's centre row for the steep segments and along its centre column
-// for the others, each as the union of what the segments cover there, the two combined as overlapping
-// bands: the two flanks of a narrow peak that each cover part of a pixel cover it together.
-template <typename PixelFn>
-void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+// The coverage of a round-jointed, round-capped line of this width along the vertices (x increasing),
+// column by column inside clip: column (x, y, levels, rows) gets the covered part (0..255, 0: untouched)
+// of rows y.. y + rows - 1 of pixel column x, a column in one or more calls of at most maxRun rows, rows
+// increasing. Near one straight stretch of the line the covered part follows from the distance to it; where
+// parts of the line meet at an angle it is measured along the pixel's centre row for the steep segments and
+// along its centre column for the others, each as the union of what the segments cover there, the two
+// combined as overlapping bands: the two flanks of a narrow peak that each cover part of a pixel cover it
+// together.
+constexpr int maxRun = 64;
+
+// strokeColumns one column at a time, columns asked left to right (each at most once), so that a caller can
+// lay each column over what it has just written there.
+class LineStroker
 {
-    const int n = (int) v.size();
-    if (n == 0 || clip.isEmpty())
-        return;
-    const float r = width * 0.5f;
-    const float reach = r + 0.5f; // a pixel whose centre is this far off the line is untouched
-    const int firstX = std::max (clip.getX(), (int) std::floor (v.front().x - reach));
-    const int lastX = std::min (clip.getRight() - 1, (int) std::ceil (v.back().x + reach));
-    const int segments = std::max (n - 1, 1); // a single vertex is a dot
-    int seg = 0;
-
-    constexpr int maxNear = 8;
-    Capsule near[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
-                              Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
-    std::pair<float, float> rows[maxNear], columns[maxNear];
-    // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
-    Capsule built[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
-                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
-    int builtFor[maxNear] = { -1, -1, -1, -1, -1, -1, -1, -1 };
-
-    for (int px = firstX; px <= lastX; ++px)
+public:
+    LineStroker (const std::vector<Vertex>& vertices, float width, juce::Rectangle<int> clipArea) noexcept
+        : v (vertices), n ((int) vertices.size()), clip (clipArea), r (width * 0.5f), reach (r + 0.5f)
     {
+        if (n == 0 || clip.isEmpty())
+            return;
+        firstX = std::max (clip.getX(), (int) std::floor (v.front().x - reach));
+        lastX = std::min (clip.getRight() - 1, (int) std::ceil (v.back().x + reach));
+        segments = std::max (n - 1, 1); // a single vertex is a dot
+    }
+
+    int firstColumn() const noexcept { return firstX; }
+    int lastColumn() const noexcept { return lastX; }
+
+    template <typename ColumnFn>
+    void column (int px, ColumnFn&& fn)
+    {
+        if (px < firstX || px > lastX)
+            return;
         const float cx = (float) px + 0.5f;
         const float left = (float) px - r, right = (float) px + 1.0f + r;
         while (seg + 1 < segments && v[(size_t) seg + 1].x < left)
@@ -93,7 +96,7 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
                 built[s % maxNear] = Capsule (a, b);
                 builtFor[s % maxNear] = s;
             }
-            near[count++] = built[s % maxNear];
+            near[count++] = &built[s % maxNear];
             // The segment's extent within reach of this column.
             const float dx = b.x - a.x, dy = b.y - a.y;
             auto yAt = [&] (float x) { return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y; };
@@ -102,12 +105,21 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
             hi = std::max ({ hi, y0, y1 });
         }
         if (count == 0)
-            continue;
+            return;
 
+        bool downKnown = false;
         const int top = std::max (clip.getY(), (int) std::floor (lo - r));
         const int bottom = std::min (clip.getBottom() - 1, (int) std::floor (hi + r));
+        int runTop = top, run = 0;
         for (int py = top; py <= bottom; ++py)
         {
+            if (run == maxRun)
+            {
+                fn (px, runTop, (const juce::uint8*) levels, run);
+                runTop = py;
+                run = 0;
+            }
+            levels[run++] = 0;
             const float cy = (float) py + 0.5f;
             // Distance to the line first: most pixels are plainly off it, or near one straight stretch of it,
             // where the distance alone gives the covered part.
@@ -116,7 +128,7 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
             float minDot = 1.0f, firstUx = 0.0f, firstUy = 0.0f;
             for (int k = 0; k < count; ++k)
             {
-                const auto& c = near[k];
+                const auto& c = *near[k];
                 const float rx = cx - c.ax, ry = cy - c.ay;
                 const float t = std::clamp (rx * c.ux + ry * c.uy, 0.0f, c.length);
                 const float ex = rx - t * c.ux, ey = ry - t * c.uy;
@@ -143,30 +155,77 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
             }
             else
             {
-                // Parts of the line that meet at an angle, as the flanks of a narrow peak.
+                // Parts of the line that meet at an angle, as the flanks of a narrow peak. Where the column's
+                // centre line runs inside each flat segment is the same for all the column's rows.
+                if (! downKnown)
+                {
+                    for (int k = 0; k < count; ++k)
+                        downHit[k] = ! near[k]->steep && near[k]->acrossColumn (cx, r, down[k].first, down[k].second);
+                    downKnown = true;
+                }
                 int numRows = 0, numColumns = 0;
                 for (int k = 0; k < count; ++k)
                 {
                     float from, to;
-                    if (near[k].steep)
+                    if (near[k]->steep)
                     {
-                        if (near[k].acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
+                        if (near[k]->acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
                             rows[numRows++] = { from, to };
                     }
-                    else if (near[k].acrossColumn (cx, r, from, to) && to > (float) py && from < (float) py + 1.0f)
+                    else if (downHit[k] && down[k].second > (float) py && down[k].first < (float) py + 1.0f)
                     {
-                        columns[numColumns++] = { from, to };
+                        columns[numColumns++] = down[k];
                     }
                 }
                 const float across = unionWithin (rows, numRows, (float) px);
-                const float down = unionWithin (columns, numColumns, (float) py);
-                covered = across + down - across * down;
+                const float downward = unionWithin (columns, numColumns, (float) py);
+                covered = across + downward - across * downward;
             }
             const int level = (int) (covered * 255.0f + 0.5f);
             if (level > 0)
-                pixel (px, py, std::min (level, 255));
+                levels[run - 1] = (juce::uint8) std::min (level, 255);
         }
+        if (run > 0)
+            fn (px, runTop, (const juce::uint8*) levels, run);
     }
+
+private:
+    static constexpr int maxNear = 8;
+    const std::vector<Vertex>& v;
+    const int n;
+    const juce::Rectangle<int> clip;
+    const float r, reach; // a pixel whose centre is reach off the line is untouched
+    int firstX = 0, lastX = -1, segments = 0, seg = 0;
+    // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
+    Capsule built[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
+                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
+    int builtFor[maxNear] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    const Capsule* near[maxNear] {};
+    bool downHit[maxNear] {};
+    std::pair<float, float> down[maxNear], rows[maxNear], columns[maxNear];
+    juce::uint8 levels[maxRun] {};
+};
+
+template <typename ColumnFn>
+void strokeColumns (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, ColumnFn&& column)
+{
+    LineStroker stroker (v, width, clip);
+    for (int px = stroker.firstColumn(); px <= stroker.lastColumn(); ++px)
+        stroker.column (px, column);
+}
+
+// Calls pixel (x, y, level) once for every pixel inside clip that the line of strokeColumns covers (level
+// 1..255), columns left to right, rows top to bottom.
+template <typename PixelFn>
+void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+{
+    strokeColumns (v, width, clip,
+                   [&] (int x, int y, const juce::uint8* levels, int rows)
+                   {
+                       for (int i = 0; i < rows; ++i)
+                           if (levels[i] > 0)
+                               pixel (x, y + i, (int) levels[i]);
+                   });
 }
 
 // The part (0..1) of pixel row `row` that lies below (at greater y than) the straight line from yLeft at
