@@ -10,15 +10,6 @@ void columnVertices (const std::vector<float>& levels, const SpectrumPlotMapping
             vertices.push_back ({ plot.x0 + (float) n, plot.dbToY (levels[n]) });
 }
 
-Capsule::Capsule (Vertex a, Vertex b) noexcept : ax (a.x), ay (a.y), bx (b.x), by (b.y)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    length = std::sqrt (dx * dx + dy * dy);
-    ux = length > 0.0f ? dx / length : 1.0f;
-    uy = length > 0.0f ? dy / length : 0.0f;
-    steep = std::abs (dy) > std::abs (dx) || length <= 0.0f;
-}
-
 namespace
 {
 // Where a line on which the first coordinate runs free and the second is `fixed` stays within r of the

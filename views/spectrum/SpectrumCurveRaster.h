@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/spectrum/SpectrumPlotMapping.h"
@@ -32,7 +34,14 @@ struct Capsule
     float ax, ay, bx, by, ux, uy, length; // ends, unit direction, length
     bool steep;                           // more vertical than horizontal: measured across pixel rows
 
-    Capsule (Vertex a, Vertex b) noexcept;
+    Capsule (Vertex a, Vertex b) noexcept : ax (a.x), ay (a.y), bx (b.x), by (b.y)
+    {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        length = std::sqrt (dx * dx + dy * dy);
+        ux = length > 0.0f ? dx / length : 1.0f;
+        uy = length > 0.0f ? dy / length : 0.0f;
+        steep = std::abs (dy) > std::abs (dx) || length <= 0.0f;
+    }
 
     // Where the horizontal line at y (or the vertical line at x) runs inside the capsule of radius r;
     // false when it misses.
@@ -110,80 +119,96 @@ public:
         bool downKnown = false;
         const int top = std::max (clip.getY(), (int) std::floor (lo - r));
         const int bottom = std::min (clip.getBottom() - 1, (int) std::floor (hi + r));
+        const float reach2 = reach * reach;
         int runTop = top, run = 0;
-        for (int py = top; py <= bottom; ++py)
+        // Four rows at a time: the distance to each segment and which segments come within reach, lane by
+        // lane the same arithmetic in the same order as one row at a time.
+        for (int groupTop = top; groupTop <= bottom; groupTop += 4)
         {
             if (run == maxRun)
             {
                 fn (px, runTop, (const juce::uint8*) levels, run);
-                runTop = py;
+                runTop = groupTop;
                 run = 0;
             }
-            levels[run++] = 0;
-            const float cy = (float) py + 0.5f;
-            // Distance to the line first: most pixels are plainly off it, or near one straight stretch of it,
-            // where the distance alone gives the covered part.
-            float best = reach * reach;
-            int within = 0;
-            float minDot = 1.0f, firstUx = 0.0f, firstUy = 0.0f;
+            const __m128 cy4 = _mm_add_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (groupTop), _mm_setr_epi32 (0, 1, 2, 3))),
+                                           _mm_set1_ps (0.5f));
+            const __m128 reach4 = _mm_set1_ps (reach2), zero = _mm_setzero_ps();
+            __m128 best4 = reach4, minDot4 = _mm_set1_ps (1.0f), firstUx4 = zero, firstUy4 = zero;
+            __m128i within4 = _mm_setzero_si128();
+            auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
             for (int k = 0; k < count; ++k)
             {
                 const auto& c = *near[k];
-                const float rx = cx - c.ax, ry = cy - c.ay;
-                const float t = std::clamp (rx * c.ux + ry * c.uy, 0.0f, c.length);
-                const float ex = rx - t * c.ux, ey = ry - t * c.uy;
-                const float d2 = ex * ex + ey * ey;
-                if (d2 >= reach * reach)
+                const __m128 rx = _mm_set1_ps (cx - c.ax), ry = _mm_sub_ps (cy4, _mm_set1_ps (c.ay));
+                const __m128 ux = _mm_set1_ps (c.ux), uy = _mm_set1_ps (c.uy), length = _mm_set1_ps (c.length);
+                const __m128 along = _mm_add_ps (_mm_mul_ps (rx, ux), _mm_mul_ps (ry, uy));
+                // std::clamp (along, 0, length)
+                const __m128 t = _mm_andnot_ps (_mm_cmplt_ps (along, zero), select (_mm_cmplt_ps (length, along), length, along));
+                const __m128 ex = _mm_sub_ps (rx, _mm_mul_ps (t, ux)), ey = _mm_sub_ps (ry, _mm_mul_ps (t, uy));
+                const __m128 d2 = _mm_add_ps (_mm_mul_ps (ex, ex), _mm_mul_ps (ey, ey));
+                const __m128 in = _mm_cmpnge_ps (d2, reach4);
+                if (_mm_movemask_ps (in) == 0)
                     continue;
-                best = std::min (best, d2);
-                if (within++ == 0)
+                best4 = select (in, _mm_min_ps (d2, best4), best4);
+                const __m128 none = _mm_castsi128_ps (_mm_cmpeq_epi32 (within4, _mm_setzero_si128()));
+                const __m128 dot = _mm_add_ps (_mm_mul_ps (ux, firstUx4), _mm_mul_ps (uy, firstUy4));
+                minDot4 = select (_mm_andnot_ps (none, in), _mm_min_ps (dot, minDot4), minDot4);
+                const __m128 first = _mm_and_ps (in, none);
+                firstUx4 = select (first, ux, firstUx4);
+                firstUy4 = select (first, uy, firstUy4);
+                within4 = _mm_sub_epi32 (within4, _mm_castps_si128 (in));
+            }
+            alignas (16) float best[4], minDot[4];
+            alignas (16) int within[4];
+            _mm_store_ps (best, best4);
+            _mm_store_ps (minDot, minDot4);
+            _mm_store_si128 ((__m128i*) within, within4);
+            const int rowsHere = std::min (4, bottom + 1 - groupTop);
+            for (int lane = 0; lane < rowsHere; ++lane)
+            {
+                const int py = groupTop + lane;
+                levels[run++] = 0;
+                if (within[lane] == 0)
+                    continue;
+                const float cy = (float) py + 0.5f;
+                float covered;
+                if (within[lane] == 1 || minDot[lane] > 0.9f)
                 {
-                    firstUx = c.ux;
-                    firstUy = c.uy;
+                    covered = std::min (reach - std::sqrt (best[lane]), 1.0f);
                 }
                 else
                 {
-                    minDot = std::min (minDot, c.ux * firstUx + c.uy * firstUy);
-                }
-            }
-            if (within == 0)
-                continue;
-            float covered;
-            if (within == 1 || minDot > 0.9f)
-            {
-                covered = std::min (reach - std::sqrt (best), 1.0f);
-            }
-            else
-            {
-                // Parts of the line that meet at an angle, as the flanks of a narrow peak. Where the column's
-                // centre line runs inside each flat segment is the same for all the column's rows.
-                if (! downKnown)
-                {
+                    // Parts of the line that meet at an angle, as the flanks of a narrow peak. Where the
+                    // column's centre line runs inside each flat segment is the same for all its rows.
+                    if (! downKnown)
+                    {
+                        for (int k = 0; k < count; ++k)
+                            downHit[k] = ! near[k]->steep && near[k]->acrossColumn (cx, r, down[k].first, down[k].second);
+                        downKnown = true;
+                    }
+                    int numRows = 0, numColumns = 0;
                     for (int k = 0; k < count; ++k)
-                        downHit[k] = ! near[k]->steep && near[k]->acrossColumn (cx, r, down[k].first, down[k].second);
-                    downKnown = true;
-                }
-                int numRows = 0, numColumns = 0;
-                for (int k = 0; k < count; ++k)
-                {
-                    float from, to;
-                    if (near[k]->steep)
                     {
-                        if (near[k]->acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
-                            rows[numRows++] = { from, to };
+                        float from, to;
+                        if (near[k]->steep)
+                        {
+                            if (near[k]->acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
+                                rows[numRows++] = { from, to };
+                        }
+                        else if (downHit[k] && down[k].second > (float) py && down[k].first < (float) py + 1.0f)
+                        {
+                            columns[numColumns++] = down[k];
+                        }
                     }
-                    else if (downHit[k] && down[k].second > (float) py && down[k].first < (float) py + 1.0f)
-                    {
-                        columns[numColumns++] = down[k];
-                    }
+                    const float across = unionWithin (rows, numRows, (float) px);
+                    const float downward = unionWithin (columns, numColumns, (float) py);
+                    covered = across + downward - across * downward;
                 }
-                const float across = unionWithin (rows, numRows, (float) px);
-                const float downward = unionWithin (columns, numColumns, (float) py);
-                covered = across + downward - across * downward;
+                const int level = (int) (covered * 255.0f + 0.5f);
+                if (level > 0)
+                    levels[run - 1] = (juce::uint8) std::min (level, 255);
             }
-            const int level = (int) (covered * 255.0f + 0.5f);
-            if (level > 0)
-                levels[run - 1] = (juce::uint8) std::min (level, 255);
         }
         if (run > 0)
             fn (px, runTop, (const juce::uint8*) levels, run);
