@@ -108,7 +108,13 @@ public:
             near[count++] = &built[s % maxNear];
             // The segment's extent within reach of this column.
             const float dx = b.x - a.x, dy = b.y - a.y;
-            auto yAt = [&] (float x) { return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y; };
+            // Neighbouring columns are one apart, where dividing by dx changes nothing.
+            auto yAt = [&] (float x)
+            {
+                if (dx == 1.0f)
+                    return a.y + dy * (std::clamp (x, a.x, b.x) - a.x);
+                return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y;
+            };
             const float y0 = yAt (left), y1 = yAt (right);
             lo = std::min ({ lo, y0, y1 });
             hi = std::max ({ hi, y0, y1 });
@@ -159,11 +165,14 @@ public:
                 firstUy4 = select (first, uy, firstUy4);
                 within4 = _mm_sub_epi32 (within4, _mm_castps_si128 (in));
             }
-            alignas (16) float best[4], minDot[4];
-            alignas (16) int within[4];
-            _mm_store_ps (best, best4);
+            // The level near one straight stretch, for all four (std::min (x, 1) as min (1, x) keeps its NaN).
+            const __m128 near4 = _mm_min_ps (_mm_set1_ps (1.0f), _mm_sub_ps (_mm_set1_ps (reach), _mm_sqrt_ps (best4)));
+            const __m128i straight4 = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (near4, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
+            alignas (16) float minDot[4];
+            alignas (16) int within[4], straight[4];
             _mm_store_ps (minDot, minDot4);
             _mm_store_si128 ((__m128i*) within, within4);
+            _mm_store_si128 ((__m128i*) straight, straight4);
             const int rowsHere = std::min (4, bottom + 1 - groupTop);
             for (int lane = 0; lane < rowsHere; ++lane)
             {
@@ -171,14 +180,14 @@ public:
                 levels[run++] = 0;
                 if (within[lane] == 0)
                     continue;
-                const float cy = (float) py + 0.5f;
-                float covered;
+                int level;
                 if (within[lane] == 1 || minDot[lane] > 0.9f)
                 {
-                    covered = std::min (reach - std::sqrt (best[lane]), 1.0f);
+                    level = straight[lane];
                 }
                 else
                 {
+                    const float cy = (float) py + 0.5f;
                     // Parts of the line that meet at an angle, as the flanks of a narrow peak. Where the
                     // column's centre line runs inside each flat segment is the same for all its rows.
                     if (! downKnown)
@@ -203,9 +212,9 @@ public:
                     }
                     const float across = unionWithin (rows, numRows, (float) px);
                     const float downward = unionWithin (columns, numColumns, (float) py);
-                    covered = across + downward - across * downward;
+                    const float covered = across + downward - across * downward;
+                    level = (int) (covered * 255.0f + 0.5f);
                 }
-                const int level = (int) (covered * 255.0f + 0.5f);
                 if (level > 0)
                     levels[run - 1] = (juce::uint8) std::min (level, 255);
             }
