@@ -264,5 +264,14 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
 
 // The part (0..1) of pixel row `row` that lies below (at greater y than) the straight line from yLeft at
 // the pixel's left edge to yRight at its right edge.
-float coverageBelow (float yLeft, float yRight, int row) noexcept;
+inline float coverageBelow (float yLeft, float yRight, int row) noexcept
+{
+    // The covered height in the row, u = row + 1 - y, clamped to 0..1 and averaged across the pixel;
+    // the integral of clamp (u, 0, 1) du from 0 in closed form.
+    auto clampedIntegral = [] (float u) { return u <= 0.0f ? 0.0f : (u >= 1.0f ? u - 0.5f : 0.5f * u * u); };
+    const float u0 = (float) row + 1.0f - yLeft, u1 = (float) row + 1.0f - yRight;
+    if (std::abs (u1 - u0) < 1.0e-4f)
+        return std::clamp (0.5f * (u0 + u1), 0.0f, 1.0f);
+    return std::clamp ((clampedIntegral (u1) - clampedIntegral (u0)) / (u1 - u0), 0.0f, 1.0f);
+}
 } // namespace SpectrumCurveRaster

@@ -903,7 +903,15 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
             changedTop[line][i] = std::min (changedTop[line][i], spans[line + 1].first);
             changedBottom[line][i] = std::max (changedBottom[line][i], spans[line + 1].second);
         }
-        std::sort (std::begin (spans), std::end (spans));
+        // Three in order, by compare and swap.
+        auto order = [] (std::pair<int, int>& a, std::pair<int, int>& b)
+        {
+            if (b < a)
+                std::swap (a, b);
+        };
+        order (spans[0], spans[1]);
+        order (spans[1], spans[2]);
+        order (spans[0], spans[1]);
         int from = spans[0].first, to = spans[0].second;
         for (int k = 1; k < 3; ++k)
         {
