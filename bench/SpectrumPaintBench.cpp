@@ -109,6 +109,76 @@ void runFrames (benchmark::State& state, int viewMode, bool bars, bool gliding =
     }
 }
 
+// The composition of a frame's fill and lines alone (SpectrumPainter::composeAhead), over frames
+// recorded from the view with the history line on: the lines and levels of 64 consecutive frames,
+// replayed in turn into one painter whose layers are already rendered. "kpx": thousands of pixels in the changed area.
+void BM_SpectrumComposeFrame (benchmark::State& state)
+{
+    const int w = (int) state.range (0), h = (int) state.range (1);
+    OrvantAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 800);
+    setPlain (processor, "specHistory", 1.0f);
+    SpectrumComponent view (processor);
+    view.viewMode = 1;
+    view.setSize (w, h);
+    MusicLikeSignal signal;
+    signal.pulses = true;
+    juce::AudioBuffer<float> buffer (2, 800);
+    juce::MidiBuffer midi;
+    constexpr int recorded = 64;
+    std::vector<std::vector<float>> smoothed, history;
+    for (int i = 0; i < 60 + recorded; ++i)
+    {
+        signal.render (buffer.getWritePointer (0), buffer.getWritePointer (1), 800);
+        processor.processBlock (buffer, midi);
+        view.update();
+        if (i >= 60)
+        {
+            smoothed.push_back (view.getSmoothedDb());
+            history.push_back (view.getHistoryDb());
+        }
+    }
+    std::vector<SpectrumFrame> frames ((size_t) recorded);
+    std::vector<SpectrumColumns> columns ((size_t) recorded);
+    for (int i = 0; i < recorded; ++i)
+    {
+        auto& f = frames[(size_t) i];
+        f.smoothedDb = &smoothed[(size_t) i];
+        f.historyDb = &history[(size_t) i];
+        f.fftSize = view.getFftSize();
+        f.fMin = view.getMinFrequency();
+        f.fMax = view.getMaxFrequency();
+        f.displayBottom = view.getDisplayBottom();
+        f.currentTilt = view.getCurrentTilt();
+        f.historyOn = view.isHistoryOn();
+        f.compact = h < 200;
+        const auto area = SpectrumPainter::plotArea (w, h);
+        const SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(), f.fMin, f.fMax, f.displayBottom };
+        SpectrumPainter::prepareColumns (f, plot, columns[(size_t) i]);
+        f.columns = &columns[(size_t) i];
+    }
+    SpectrumPainter painter;
+    juce::Image image (juce::Image::RGB, w, h, true);
+    {
+        juce::Graphics g (image);
+        painter.paintSpectrum (g, w, h, frames[0]);
+        painter.paintSpectrum (g, w, h, frames[0]);
+    }
+    juce::RectangleList<int> area;
+    double pixels = 0.0;
+    int i = 0;
+    for (auto _ : state)
+    {
+        if (! painter.composeAhead (w, h, frames[(size_t) (++i % recorded)]))
+            state.SkipWithError ("not composed ahead");
+        area.clear();
+        painter.changedArea (area);
+        for (const auto& r : area)
+            pixels += (double) r.getWidth() * (double) r.getHeight();
+    }
+    state.counters["kpx"] = pixels / (double) state.iterations() / 1000.0;
+}
+
 void BM_SpectrumFrame (benchmark::State& state) { runFrames (state, 1, false); }
 void BM_SpectrumBarsFrame (benchmark::State& state) { runFrames (state, 1, true); }
 void BM_SpectrogramFrame (benchmark::State& state) { runFrames (state, 2, false); }
@@ -123,4 +193,6 @@ BENCHMARK (BM_SpectrumGlidingFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })-
 BENCHMARK (BM_SpectrogramFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
 // The sizes of the default window's spectrum (1200 x 660) and of the MINI strip's two views.
 BENCHMARK (BM_SpectrumScreenFrame)->Args ({ 910, 329 })->Args ({ 565, 154 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);
+// The default window's spectrum, the largest editor's and the MINI strip's.
+BENCHMARK (BM_SpectrumComposeFrame)->Args ({ 910, 329 })->Args ({ 2910, 1542 })->Args ({ 565, 154 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_SpectrogramScreenFrame)->Args ({ 424, 154 })->Args ({ 910, 329 })->ArgNames ({ "w", "h" })->Unit (benchmark::kMillisecond);

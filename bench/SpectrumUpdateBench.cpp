@@ -9,6 +9,7 @@
 #include <fftw3.h>
 
 #include "common/AllocationCounter.h"
+#include "common/BenchMusic.h"
 #include "engine/OrvantAudioProcessor.h"
 #include "views/spectrum/RealTransform.h"
 #include "views/spectrum/SpectrogramAnalyser.h"
@@ -100,6 +101,39 @@ static void BM_SpectrumUpdate (benchmark::State& state)
     state.SetLabel ("engine: linked (FFTW)");
 }
 BENCHMARK (BM_SpectrumUpdate)->Arg (5)->Arg (6)->ArgName ("fftSizeIndex")->Unit (benchmark::kMicrosecond);
+
+// The MINI strip's two spectrum views on music, one new 800-sample block per frame (fed outside the
+// measurement): the spectrum (565 x 154, curve and history at the default 16384 points) or the spectrogram
+// (424 x 154).
+static void BM_SpectrumUpdateMini (benchmark::State& state)
+{
+    OrvantAudioProcessor p;
+    p.prepareToPlay (48000.0, 800);
+    setPlain (p, ParamIds::specHistory, 1.0f);
+    BenchMusic music;
+    for (int i = 0; i < 60; ++i)
+        music.feed (p);
+
+    const bool spectrogram = state.range (0) != 0;
+    SpectrumComponent view (p);
+    view.compact = true;
+    view.viewMode = spectrogram ? 2 : 1;
+    view.setSize (spectrogram ? 424 : 565, 154);
+    view.update(); // the size change allocates once, outside the measurement
+
+    const auto allocsBefore = alloc_counter::count.load();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        music.feed (p);
+        state.ResumeTiming();
+        view.update();
+        benchmark::DoNotOptimize (view.getSmoothedDb().data());
+    }
+    state.counters["allocs"] = (double) (alloc_counter::count.load() - allocsBefore);
+    state.SetLabel (spectrogram ? "spectrogram 424x154" : "spectrum 565x154");
+}
+BENCHMARK (BM_SpectrumUpdateMini)->Arg (0)->Arg (1)->ArgName ("spectrogram")->Unit (benchmark::kMicrosecond);
 
 // The frequency-only forward transform the view runs once per update, on each engine.
 template <typename Fft>

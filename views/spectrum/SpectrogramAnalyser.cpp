@@ -66,6 +66,9 @@ void SpectrogramAnalyser::limitToRows (const float* hz, const float* loHz, const
         res.readsAll = false;
         res.lowHzRead = std::numeric_limits<double>::max();
         res.highHzRead = std::numeric_limits<double>::lowest();
+        res.levelFirst = std::numeric_limits<int>::max();
+        res.levelLast = -1;
+        res.levelRate = sampleRate;
     }
     for (int i = 0; i < numRows; ++i)
     {
@@ -78,9 +81,36 @@ void SpectrogramAnalyser::limitToRows (const float* hz, const float* loHz, const
                              res.readsAll = true;
                          res.lowHzRead = std::min ({ res.lowHzRead, (double) f, (double) lo, (double) hi });
                          res.highHzRead = std::max ({ res.highHzRead, (double) f, (double) lo, (double) hi });
+                         if (res.size > 0 && ! bandHoldsBins (r, lo, hi))
+                         {
+                             const int bin = levelBin (r, f);
+                             res.levelFirst = std::min (res.levelFirst, bin);
+                             res.levelLast = std::max (res.levelLast, bin + 1);
+                         }
                          return 0.0f;
                      });
     }
+}
+
+int SpectrogramAnalyser::levelBin (int r, float hz) const noexcept
+{
+    const int n = resolutions[r].size;
+    const double x = (double) n * (double) hz / sampleRate;
+    int i = 0;
+    if (x > 0.0 && x < (double) (n / 2 - 2))
+        i = (int) x;
+    else
+        i = x > 0.0 ? n / 2 - 2 : 0;
+    return std::max (i, 1);
+}
+
+bool SpectrogramAnalyser::bandHoldsBins (int r, float loHz, float hiHz) const noexcept
+{
+    const auto& res = resolutions[r];
+    const int last = res.size / 2 - 1;
+    const double binsPerHz = (double) res.size / sampleRate;
+    const double lo = std::ceil ((double) loHz * binsPerHz), hi = std::floor ((double) hiHz * binsPerHz);
+    return lo <= hi && hi >= 1.0 && lo <= (double) last;
 }
 
 void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
@@ -122,7 +152,14 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
             const float re = complexBins[2 * k], im = complexBins[2 * k + 1];
             res.power[(size_t) k] = (re * re + im * im) * scale2;
         }
-        for (int k = first; k <= last; ++k)
+        // Levels in dB only where a row reads them: rows wider than a bin read powers.
+        int levelFrom = first, levelTo = last;
+        if (! res.readsAll && res.levelRate == fs)
+        {
+            levelFrom = std::max (first, res.levelFirst);
+            levelTo = std::min (last, res.levelLast);
+        }
+        for (int k = levelFrom; k <= levelTo; ++k)
         {
             const float p = res.power[(size_t) k];
             const float db = p > 0.0f ? std::max (10.0f * std::log10 (p), floorDb) : floorDb;
@@ -137,15 +174,8 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
 float SpectrogramAnalyser::levelAt (int r, float hz) const noexcept
 {
     const auto& res = resolutions[r];
-    const int n = res.size;
-    const double x = (double) n * (double) hz / sampleRate;
-    int i = 0;
-    if (x > 0.0 && x < (double) (n / 2 - 2))
-        i = (int) x;
-    else
-        i = x > 0.0 ? n / 2 - 2 : 0;
-    if (i <= 0)
-        i = 1;
+    const double x = (double) res.size * (double) hz / sampleRate;
+    const int i = levelBin (r, hz);
     const float t = juce::jlimit (0.0f, 1.0f, (float) (x - i));
     return (1.0f - t) * res.magnitudesDb[(size_t) i] + t * res.magnitudesDb[(size_t) i + 1];
 }
@@ -168,9 +198,9 @@ float SpectrogramAnalyser::bandLevel (int r, float hz, float loHz, float hiHz) c
         return floorDb;
     const int last = res.size / 2 - 1;
     const double binsPerHz = (double) res.size / sampleRate;
-    const double lo = std::ceil ((double) loHz * binsPerHz), hi = std::floor ((double) hiHz * binsPerHz);
-    if (lo <= hi && hi >= 1.0 && lo <= (double) last)
+    if (bandHoldsBins (r, loHz, hiHz))
     {
+        const double lo = std::ceil ((double) loHz * binsPerHz), hi = std::floor ((double) hiHz * binsPerHz);
         const int k0 = (int) std::max (lo, 1.0), k1 = (int) std::min (hi, (double) last);
         return SpectrumLevels::bandLevelDb (SpectrumLevels::readBand (res.power.data(), res.kinds.data(), k0, k1),
                                             res.dbOffset);

@@ -32,6 +32,10 @@ struct SpectrogramAnalyser
         // bins only, and none when nothing is read (low > high). Every bin until limitToRows().
         bool readsAll = true;
         double lowHzRead = 0.0, highHzRead = -1.0;
+        // The bins whose levels in dB the rows read (rows narrower than a bin interpolate between two),
+        // at the rate the rows were limited for; at another rate every bin of the band is worked out.
+        int levelFirst = 0, levelLast = -1;
+        double levelRate = 0.0;
     };
 
     void prepare (double sampleRate);
@@ -42,10 +46,15 @@ struct SpectrogramAnalyser
     // From now on analyse() works out only what blendedBandLevel reads for these rows (centre and band
     // edges in Hz); the levels and kinds of other bins go stale. The rows change with the view's size,
     // range and scale, not per frame.
+    // Which bins those rows read depends on the sample rate: the one last analysed (sampleRate), unless set.
     void limitToRows (const float* hz, const float* loHz, const float* hiHz, int numRows) noexcept;
 
     // Level of resolution r at hz, interpolated linearly between neighbouring bins.
     float levelAt (int resolution, float hz) const noexcept;
+    // The lower of the two bins levelAt interpolates between.
+    int levelBin (int resolution, float hz) const noexcept;
+    // Whether the band holds a bin centre of resolution r (else a row over it reads levelAt).
+    bool bandHoldsBins (int resolution, float loHz, float hiHz) const noexcept;
 
     // Moves from resolution a (at f0 and below) to b (at f1 and above), linearly in log frequency.
     float crossfadeLevel (int a, int b, float hz, float f0, float f1) const noexcept;

@@ -31,8 +31,6 @@ float ratioOrZero (float value, float lo, float hi) noexcept
 SpectrogramDisplay::SpectrogramDisplay()
 {
     analyser.prepare (48000.0);
-    sgLeft.assign (SpectrogramAnalyser::blockSize, 0.0f);
-    sgRight.assign (SpectrogramAnalyser::blockSize, 0.0f);
     sgMono.assign (SpectrogramAnalyser::blockSize, 0.0f);
 }
 
@@ -50,16 +48,16 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     if (frozen)
         return;
 
-    ring.readLatest (sgLeft.data(), sgRight.data(), SpectrogramAnalyser::blockSize, 0);
-    for (size_t i = 0; i < sgMono.size(); ++i)
-        sgMono[i] = monoMix (channelMode, sgLeft[i], sgRight[i]);
+    readLatestMono (ring, channelMode, sgMono.data(), SpectrogramAnalyser::blockSize);
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);
-    if (analysedRows != rows.generation)
+    if (analysedRows != rows.generation || analysedRate != sampleRate)
     {
+        analyser.sampleRate = sampleRate; // which bins a row reads depends on it
         analyser.limitToRows (rows.hz.data(), rows.loHz.data(), rows.hiHz.data(), (int) rows.hz.size());
         analysedRows = rows.generation;
+        analysedRate = sampleRate;
     }
     analyser.analyse (sgMono.data(), sampleRate);
     renderColumn (contentArea, tilt, fMin, fMax);

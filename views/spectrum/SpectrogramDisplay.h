@@ -60,7 +60,7 @@ public:
     void drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const;
 
     SpectrogramAnalyser analyser;
-    std::vector<float> sgLeft, sgRight, sgMono;
+    std::vector<float> sgMono; // the newest block, mixed to mono
 
     juce::Image spectrogramImage;
     int imageWidth = 0, imageHeight = 0;
@@ -77,6 +77,7 @@ public:
     // The rows for this height, range and settings (a no-op when they are the current ones).
     void updateRows (int height, float tiltDbPerOctave, float fMin, float fMax);
     std::uint32_t analysedRows = 0; // the rows' generation the analyser works out the bins of
+    double analysedRate = 0.0;      // and the sample rate it worked them out at
 
     // The axis' lines and labels as last drawn, for the area, range and scale named.
     struct AxisLine

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "engine/dsp/AnalysisRing.h"
 
 // Pure helpers of the spectrum analysis, shared by the spectrum, the spectrogram and the reference curve.
 
@@ -17,6 +20,41 @@ inline float monoMix (int mode, float l, float r) noexcept
         case 3: return l;
         case 4: return r;
         default: return (l + r) * 0.5f;
+    }
+}
+
+// monoMix over a block, the mode chosen once (a branch per sample would keep the loop from vectorising).
+inline void monoMixBlock (int mode, const float* __restrict left, const float* __restrict right, float* __restrict out,
+                          int n) noexcept
+{
+    switch (mode)
+    {
+        case 2: for (int i = 0; i < n; ++i) out[i] = (left[i] - right[i]) * 0.5f; break;
+        case 3: std::copy (left, left + n, out); break;
+        case 4: std::copy (right, right + n, out); break;
+        default: for (int i = 0; i < n; ++i) out[i] = (left[i] + right[i]) * 0.5f; break;
+    }
+}
+
+// The newest n samples of the ring mixed to mono by the channel mode, oldest first: what readLatest and
+// monoMixBlock give, read straight from the ring's storage (no copy of both channels on the way).
+inline void readLatestMono (const AnalysisRing& ring, int mode, float* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (ring.capacity == 0)
+    {
+        std::fill (out, out + n, 0.0f);
+        return;
+    }
+    const uint32_t start = ring.getWritePos() - (uint32_t) n;
+    const auto m = (uint32_t) ring.mask;
+    for (int done = 0; done < n;)
+    {
+        const uint32_t slot = (start + (uint32_t) done) & m;
+        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) ring.capacity - slot);
+        monoMixBlock (mode, ring.left.data() + slot, ring.right.data() + slot, out + done, run);
+        done += run;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/spectrum/SpectrumLevels.h"
 
 namespace
 {
@@ -22,6 +23,8 @@ struct FocusRange
     float low, high;
 };
 constexpr FocusRange focusRanges[] = { { 20.0f, 20000.0f }, { 20.0f, 250.0f }, { 150.0f, 2500.0f }, { 1500.0f, 20000.0f } };
+// Nothing above this is ever shown or read: the focus ranges' and the reference points' highest frequency.
+constexpr float highestShownHz = 20000.0f;
 
 // Content area of a view of width w, height h: 8 in from every side, 18 more for the title, 15 for
 // the frequency labels.
@@ -68,13 +71,14 @@ void SpectrumComponent::setFftOrder (int order)
     transform = std::make_unique<RealTransform> (order);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) fftSize,
                                                                     juce::dsp::WindowingFunction<float>::hann, true);
-    leftSamples.assign ((size_t) fftSize, 0.0f);
-    rightSamples.assign ((size_t) fftSize, 0.0f);
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
     averagePower.assign ((size_t) numBins, 0.0f);
+    binMagnitude.assign ((size_t) numBins, 0.0f);
+    binLevel.assign ((size_t) numBins, spectrumFloorDb);
     averagedFrames = 0;
+    binsAnalysed = numBins; // every bin starts at the floor
     settledOnSilence = false;
 }
 
@@ -240,34 +244,64 @@ bool SpectrumComponent::updateSpectrum()
     if (stillSettled)
         return false;
 
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), n, 0);
-
     float* input = transform->input();
-    for (int i = 0; i < n; ++i)
-        input[i] = monoMix (mode, leftSamples[(size_t) i], rightSamples[(size_t) i]);
+    readLatestMono (processor.analysisRing, mode, input, n);
 
     // Digital silence has an all-zero spectrum: no transform needed.
-    const bool silent = std::none_of (input, input + n, [] (float x) { return x != 0.0f; });
-    if (! silent)
+    int nonZero = 0;
+    for (int i = 0; i < n; ++i)
+        nonZero |= input[i] != 0.0f ? 1 : 0;
+    const bool silent = nonZero == 0;
+
+    // Bins above anything a setting can show are left as they are: no level, average or history of theirs
+    // is ever read.
+    const int bins = binsShown();
+    int changed = 0;
+    if (bins > binsAnalysed)
+    {
+        // Bins that a lower sample rate brings into the plot were left alone while above it: they start
+        // again from the floor rather than from levels of another time.
+        std::fill (smoothedDb.begin() + binsAnalysed, smoothedDb.begin() + bins, spectrumFloorDb);
+        std::fill (historyDb.begin() + binsAnalysed, historyDb.begin() + bins, spectrumFloorDb);
+        std::fill (averagePower.begin() + binsAnalysed, averagePower.begin() + bins, 0.0f);
+        changed = 1;
+    }
+    binsAnalysed = bins;
+    float* const magnitudes = binMagnitude.data();
+    float* const levels = binLevel.data();
+    // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
+    const float scale = 2.0f / (float) n;
+    if (silent)
+    {
+        std::fill (magnitudes, magnitudes + bins, 0.0f);
+        std::fill (levels, levels + bins, spectrumFloorDb);
+    }
+    else
     {
         window->multiplyWithWindowingTable (input, (size_t) n);
         transform->perform();
+        // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
+        // takes the root in double), without a library call per bin.
+        const float* complexBins = transform->output();
+        int nonFinite = 0;
+        for (int j = 0; j < bins; ++j)
+        {
+            const float re = complexBins[2 * j], im = complexBins[2 * j + 1];
+            const auto m = (float) std::sqrt ((double) re * (double) re + (double) im * (double) im);
+            nonFinite |= m - m != 0.0f ? 1 : 0; // inf or NaN: finite floats cannot overflow the double sum
+            magnitudes[j] = scale * m;
+        }
+        if (nonFinite != 0)
+            for (int j = 0; j < bins; ++j)
+            {
+                const float re = complexBins[2 * j], im = complexBins[2 * j + 1];
+                if (! (std::isfinite (re) && std::isfinite (im)))
+                    magnitudes[j] = scale * std::hypot (re, im);
+            }
+        for (int j = 0; j < bins; ++j)
+            levels[j] = magnitudeToDb (magnitudes[j]);
     }
-    const float* bins = transform->output();
-    // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
-    // takes the root in double), without a library call per bin.
-    const auto magnitude = [bins, silent] (int j)
-    {
-        if (silent)
-            return 0.0f;
-        const float re = bins[2 * j], im = bins[2 * j + 1];
-        if (! (std::isfinite (re) && std::isfinite (im)))
-            return std::hypot (re, im);
-        return (float) std::sqrt ((double) re * (double) re + (double) im * (double) im);
-    };
 
-    // 2/N with a window summing to N: a full-scale sine centred on a bin reads 0 dB.
-    const float scale = 2.0f / (float) n;
     const float attack = spectrumAttack (smoothing);
     const float release = spectrumRelease (smoothing);
     // The reference comparison reads tonal balance from a slow power average: a single bin of noise
@@ -275,40 +309,61 @@ bool SpectrumComponent::updateSpectrum()
     const bool averaging = reference.valid;
     averagedFrames = averaging ? std::min (averagedFrames + 1, referenceAverageFrames) : 0;
     const float weight = 1.0f / (float) std::max (averagedFrames, 1);
-    bool moved = false;
-    for (int j = 0; j < numBins; ++j)
+    // Branch-free per bin, so that these loops vectorise; "changed" collects whether any value moved.
+    if (averaging)
     {
-        if (averaging)
+        float* const average = averagePower.data();
+        for (int j = 0; j < bins; ++j)
         {
-            const float m = scale * magnitude (j);
-            const float before = averagePower[(size_t) j];
-            averagePower[(size_t) j] += (m * m - before) * weight;
-            moved = moved || averagePower[(size_t) j] != before;
+            const float m = magnitudes[j];
+            const float before = average[j];
+            const float after = before + (m * m - before) * weight;
+            average[j] = after;
+            changed |= after != before ? 1 : 0;
         }
-        const float level = magnitudeToDb (scale * magnitude (j));
-        float& s = smoothedDb[(size_t) j];
-        const float before = s;
-        s += (level - s) * (level > s ? attack : release);
-        moved = moved || s != before;
+    }
+    float* const smoothed = smoothedDb.data();
+    for (int j = 0; j < bins; ++j)
+    {
+        const float level = levels[j];
+        const float before = smoothed[j];
+        const float after = before + (level - before) * (level > before ? attack : release);
+        smoothed[j] = after;
+        changed |= after != before ? 1 : 0;
     }
 
     historyOn = param (ParamIds::specHistory) > 0.5f;
     if (historyOn)
     {
-        for (int j = 0; j < numBins; ++j)
-        {
-            const float before = historyDb[(size_t) j];
-            historyDb[(size_t) j] = historyWasOn ? std::max (historyDb[(size_t) j] - historyFallPerUpdate, smoothedDb[(size_t) j])
-                                                 : smoothedDb[(size_t) j]; // the line restarts at the live spectrum
-            moved = moved || historyDb[(size_t) j] != before;
-        }
+        float* const history = historyDb.data();
+        if (historyWasOn)
+            for (int j = 0; j < bins; ++j)
+            {
+                const float before = history[j];
+                const float after = std::max (before - historyFallPerUpdate, smoothed[j]);
+                history[j] = after;
+                changed |= after != before ? 1 : 0;
+            }
+        else
+            for (int j = 0; j < bins; ++j) // the line restarts at the live spectrum
+            {
+                changed |= history[j] != smoothed[j] ? 1 : 0;
+                history[j] = smoothed[j];
+            }
     }
     historyWasOn = historyOn;
+    const bool moved = changed != 0;
     // Settled: this frame changed nothing, and the next one, fed only zeros with the same settings,
     // would start from the same state (the reference average has stopped growing its count).
     settledOnSilence = silent && ! moved && historyOn == key.history && averagedFrames == key.averagedFrames;
     silenceKey = key;
     return moved;
+}
+
+int SpectrumComponent::binsShown() const noexcept
+{
+    const double rate = processor.analysisSampleRate.load (std::memory_order_relaxed);
+    return SpectrumLevels::binsRead (numBins, rate / (double) fftSize, highestShownHz);
 }
 
 // --- reference curve ----------------------------------------------------------------------------

@@ -80,6 +80,8 @@ private:
     void updateFactoryReference();
     // Whether any level, history or average changed (silence at rest changes none).
     bool updateSpectrum();
+    // The bins below the highest frequency any setting shows, with the neighbourhoods their readings take in.
+    int binsShown() const noexcept;
     void updateSpectrogram();
     // The painter's columns for the current size, data and reference (also after a reference change).
     void updateColumns();
@@ -98,9 +100,10 @@ private:
     int numBins = 4096;
     std::unique_ptr<RealTransform> transform;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
-    std::vector<float> leftSamples, rightSamples;
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
+    std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB
+    int binsAnalysed = 0;                      // the bins the last frame analysed
     int averagedFrames = 0; // 0: the average restarts at the next frame
     // Digital silence that every level has settled on: while only zeros arrive with the same settings,
     // a frame's analysis would change nothing and is skipped.

@@ -10,15 +10,6 @@ void columnVertices (const std::vector<float>& levels, const SpectrumPlotMapping
             vertices.push_back ({ plot.x0 + (float) n, plot.dbToY (levels[n]) });
 }
 
-Capsule::Capsule (Vertex a, Vertex b) noexcept : ax (a.x), ay (a.y), bx (b.x), by (b.y)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    length = std::sqrt (dx * dx + dy * dy);
-    ux = length > 0.0f ? dx / length : 1.0f;
-    uy = length > 0.0f ? dy / length : 0.0f;
-    steep = std::abs (dy) > std::abs (dx) || length <= 0.0f;
-}
-
 namespace
 {
 // Where a line on which the first coordinate runs free and the second is `fixed` stays within r of the
@@ -111,23 +102,5 @@ float unionWithin (std::pair<float, float>* intervals, int count, float lo) noex
         }
     }
     return std::min (total, 1.0f);
-}
-
-namespace
-{
-// Integral of clamp (u, 0, 1) du from 0.
-float clampedIntegral (float u) noexcept
-{
-    return u <= 0.0f ? 0.0f : (u >= 1.0f ? u - 0.5f : 0.5f * u * u);
-}
-} // namespace
-
-float coverageBelow (float yLeft, float yRight, int row) noexcept
-{
-    // The covered height in the row, u = row + 1 - y, clamped to 0..1 and averaged across the pixel.
-    const float u0 = (float) row + 1.0f - yLeft, u1 = (float) row + 1.0f - yRight;
-    if (std::abs (u1 - u0) < 1.0e-4f)
-        return std::clamp (0.5f * (u0 + u1), 0.0f, 1.0f);
-    return std::clamp ((clampedIntegral (u1) - clampedIntegral (u0)) / (u1 - u0), 0.0f, 1.0f);
 }
 } // namespace SpectrumCurveRaster

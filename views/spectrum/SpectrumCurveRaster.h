@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include <juce_graphics/juce_graphics.h>
 
 #include "views/spectrum/SpectrumPlotMapping.h"
@@ -32,7 +34,14 @@ struct Capsule
     float ax, ay, bx, by, ux, uy, length; // ends, unit direction, length
     bool steep;                           // more vertical than horizontal: measured across pixel rows
 
-    Capsule (Vertex a, Vertex b) noexcept;
+    Capsule (Vertex a, Vertex b) noexcept : ax (a.x), ay (a.y), bx (b.x), by (b.y)
+    {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        length = std::sqrt (dx * dx + dy * dy);
+        ux = length > 0.0f ? dx / length : 1.0f;
+        uy = length > 0.0f ? dy / length : 0.0f;
+        steep = std::abs (dy) > std::abs (dx) || length <= 0.0f;
+    }
 
     // Where the horizontal line at y (or the vertical line at x) runs inside the capsule of radius r;
     // false when it misses.
@@ -43,36 +52,39 @@ struct Capsule
 // Length of the union of the intervals clipped to lo..lo + 1; sorts them.
 float unionWithin (std::pair<float, float>* intervals, int count, float lo) noexcept;
 
-// Calls pixel (x, y, level) once for every pixel inside clip that a round-jointed, round-capped line of this
-// width along the vertices (x increasing) covers; level is the covered part, 1..255. Near one straight
-// stretch of the line the covered part follows from the distance to it; where parts of the line meet at
-// an angle it is measured along the pixel's centre row for the steep segments and along its centre column
-// for the others, each as the union of what the segments cover there, the two combined as overlapping
-// bands: the two flanks of a narrow peak that each cover part of a pixel cover it together.
-template <typename PixelFn>
-void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+// The coverage of a round-jointed, round-capped line of this width along the vertices (x increasing),
+// column by column inside clip: column (x, y, levels, rows) gets the covered part (0..255, 0: untouched)
+// of rows y.. y + rows - 1 of pixel column x, a column in one or more calls of at most maxRun rows, rows
+// increasing. Near one straight stretch of the line the covered part follows from the distance to it; where
+// parts of the line meet at an angle it is measured along the pixel's centre row for the steep segments and
+// along its centre column for the others, each as the union of what the segments cover there, the two
+// combined as overlapping bands: the two flanks of a narrow peak that each cover part of a pixel cover it
+// together.
+constexpr int maxRun = 64;
+
+// strokeColumns one column at a time, columns asked left to right (each at most once), so that a caller can
+// lay each column over what it has just written there.
+class LineStroker
 {
-    const int n = (int) v.size();
-    if (n == 0 || clip.isEmpty())
-        return;
-    const float r = width * 0.5f;
-    const float reach = r + 0.5f; // a pixel whose centre is this far off the line is untouched
-    const int firstX = std::max (clip.getX(), (int) std::floor (v.front().x - reach));
-    const int lastX = std::min (clip.getRight() - 1, (int) std::ceil (v.back().x + reach));
-    const int segments = std::max (n - 1, 1); // a single vertex is a dot
-    int seg = 0;
-
-    constexpr int maxNear = 8;
-    Capsule near[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
-                              Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
-    std::pair<float, float> rows[maxNear], columns[maxNear];
-    // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
-    Capsule built[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
-                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
-    int builtFor[maxNear] = { -1, -1, -1, -1, -1, -1, -1, -1 };
-
-    for (int px = firstX; px <= lastX; ++px)
+public:
+    LineStroker (const std::vector<Vertex>& vertices, float width, juce::Rectangle<int> clipArea) noexcept
+        : v (vertices), n ((int) vertices.size()), clip (clipArea), r (width * 0.5f), reach (r + 0.5f)
     {
+        if (n == 0 || clip.isEmpty())
+            return;
+        firstX = std::max (clip.getX(), (int) std::floor (v.front().x - reach));
+        lastX = std::min (clip.getRight() - 1, (int) std::ceil (v.back().x + reach));
+        segments = std::max (n - 1, 1); // a single vertex is a dot
+    }
+
+    int firstColumn() const noexcept { return firstX; }
+    int lastColumn() const noexcept { return lastX; }
+
+    template <typename ColumnFn>
+    void column (int px, ColumnFn&& fn)
+    {
+        if (px < firstX || px > lastX)
+            return;
         const float cx = (float) px + 0.5f;
         const float left = (float) px - r, right = (float) px + 1.0f + r;
         while (seg + 1 < segments && v[(size_t) seg + 1].x < left)
@@ -93,83 +105,173 @@ void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<
                 built[s % maxNear] = Capsule (a, b);
                 builtFor[s % maxNear] = s;
             }
-            near[count++] = built[s % maxNear];
+            near[count++] = &built[s % maxNear];
             // The segment's extent within reach of this column.
             const float dx = b.x - a.x, dy = b.y - a.y;
-            auto yAt = [&] (float x) { return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y; };
+            // Neighbouring columns are one apart, where dividing by dx changes nothing.
+            auto yAt = [&] (float x)
+            {
+                if (dx == 1.0f)
+                    return a.y + dy * (std::clamp (x, a.x, b.x) - a.x);
+                return dx > 0.0f ? a.y + dy * (std::clamp (x, a.x, b.x) - a.x) / dx : a.y;
+            };
             const float y0 = yAt (left), y1 = yAt (right);
             lo = std::min ({ lo, y0, y1 });
             hi = std::max ({ hi, y0, y1 });
         }
         if (count == 0)
-            continue;
+            return;
 
+        bool downKnown = false;
         const int top = std::max (clip.getY(), (int) std::floor (lo - r));
         const int bottom = std::min (clip.getBottom() - 1, (int) std::floor (hi + r));
-        for (int py = top; py <= bottom; ++py)
+        const float reach2 = reach * reach;
+        int runTop = top, run = 0;
+        // Four rows at a time: the distance to each segment and which segments come within reach, lane by
+        // lane the same arithmetic in the same order as one row at a time.
+        for (int groupTop = top; groupTop <= bottom; groupTop += 4)
         {
-            const float cy = (float) py + 0.5f;
-            // Distance to the line first: most pixels are plainly off it, or near one straight stretch of it,
-            // where the distance alone gives the covered part.
-            float best = reach * reach;
-            int within = 0;
-            float minDot = 1.0f, firstUx = 0.0f, firstUy = 0.0f;
+            if (run == maxRun)
+            {
+                fn (px, runTop, (const juce::uint8*) levels, run);
+                runTop = groupTop;
+                run = 0;
+            }
+            const __m128 cy4 = _mm_add_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (groupTop), _mm_setr_epi32 (0, 1, 2, 3))),
+                                           _mm_set1_ps (0.5f));
+            const __m128 reach4 = _mm_set1_ps (reach2), zero = _mm_setzero_ps();
+            __m128 best4 = reach4, minDot4 = _mm_set1_ps (1.0f), firstUx4 = zero, firstUy4 = zero;
+            __m128i within4 = _mm_setzero_si128();
+            auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
             for (int k = 0; k < count; ++k)
             {
-                const auto& c = near[k];
-                const float rx = cx - c.ax, ry = cy - c.ay;
-                const float t = std::clamp (rx * c.ux + ry * c.uy, 0.0f, c.length);
-                const float ex = rx - t * c.ux, ey = ry - t * c.uy;
-                const float d2 = ex * ex + ey * ey;
-                if (d2 >= reach * reach)
+                const auto& c = *near[k];
+                const __m128 rx = _mm_set1_ps (cx - c.ax), ry = _mm_sub_ps (cy4, _mm_set1_ps (c.ay));
+                const __m128 ux = _mm_set1_ps (c.ux), uy = _mm_set1_ps (c.uy), length = _mm_set1_ps (c.length);
+                const __m128 along = _mm_add_ps (_mm_mul_ps (rx, ux), _mm_mul_ps (ry, uy));
+                // std::clamp (along, 0, length)
+                const __m128 t = _mm_andnot_ps (_mm_cmplt_ps (along, zero), select (_mm_cmplt_ps (length, along), length, along));
+                const __m128 ex = _mm_sub_ps (rx, _mm_mul_ps (t, ux)), ey = _mm_sub_ps (ry, _mm_mul_ps (t, uy));
+                const __m128 d2 = _mm_add_ps (_mm_mul_ps (ex, ex), _mm_mul_ps (ey, ey));
+                const __m128 in = _mm_cmpnge_ps (d2, reach4);
+                if (_mm_movemask_ps (in) == 0)
                     continue;
-                best = std::min (best, d2);
-                if (within++ == 0)
+                best4 = select (in, _mm_min_ps (d2, best4), best4);
+                const __m128 none = _mm_castsi128_ps (_mm_cmpeq_epi32 (within4, _mm_setzero_si128()));
+                const __m128 dot = _mm_add_ps (_mm_mul_ps (ux, firstUx4), _mm_mul_ps (uy, firstUy4));
+                minDot4 = select (_mm_andnot_ps (none, in), _mm_min_ps (dot, minDot4), minDot4);
+                const __m128 first = _mm_and_ps (in, none);
+                firstUx4 = select (first, ux, firstUx4);
+                firstUy4 = select (first, uy, firstUy4);
+                within4 = _mm_sub_epi32 (within4, _mm_castps_si128 (in));
+            }
+            // The level near one straight stretch, for all four (std::min (x, 1) as min (1, x) keeps its NaN).
+            const __m128 near4 = _mm_min_ps (_mm_set1_ps (1.0f), _mm_sub_ps (_mm_set1_ps (reach), _mm_sqrt_ps (best4)));
+            const __m128i straight4 = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (near4, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
+            alignas (16) float minDot[4];
+            alignas (16) int within[4], straight[4];
+            _mm_store_ps (minDot, minDot4);
+            _mm_store_si128 ((__m128i*) within, within4);
+            _mm_store_si128 ((__m128i*) straight, straight4);
+            const int rowsHere = std::min (4, bottom + 1 - groupTop);
+            for (int lane = 0; lane < rowsHere; ++lane)
+            {
+                const int py = groupTop + lane;
+                levels[run++] = 0;
+                if (within[lane] == 0)
+                    continue;
+                int level;
+                if (within[lane] == 1 || minDot[lane] > 0.9f)
                 {
-                    firstUx = c.ux;
-                    firstUy = c.uy;
+                    level = straight[lane];
                 }
                 else
                 {
-                    minDot = std::min (minDot, c.ux * firstUx + c.uy * firstUy);
-                }
-            }
-            if (within == 0)
-                continue;
-            float covered;
-            if (within == 1 || minDot > 0.9f)
-            {
-                covered = std::min (reach - std::sqrt (best), 1.0f);
-            }
-            else
-            {
-                // Parts of the line that meet at an angle, as the flanks of a narrow peak.
-                int numRows = 0, numColumns = 0;
-                for (int k = 0; k < count; ++k)
-                {
-                    float from, to;
-                    if (near[k].steep)
+                    const float cy = (float) py + 0.5f;
+                    // Parts of the line that meet at an angle, as the flanks of a narrow peak. Where the
+                    // column's centre line runs inside each flat segment is the same for all its rows.
+                    if (! downKnown)
                     {
-                        if (near[k].acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
-                            rows[numRows++] = { from, to };
+                        for (int k = 0; k < count; ++k)
+                            downHit[k] = ! near[k]->steep && near[k]->acrossColumn (cx, r, down[k].first, down[k].second);
+                        downKnown = true;
                     }
-                    else if (near[k].acrossColumn (cx, r, from, to) && to > (float) py && from < (float) py + 1.0f)
+                    int numRows = 0, numColumns = 0;
+                    for (int k = 0; k < count; ++k)
                     {
-                        columns[numColumns++] = { from, to };
+                        float from, to;
+                        if (near[k]->steep)
+                        {
+                            if (near[k]->acrossRow (cy, r, from, to) && to > (float) px && from < (float) px + 1.0f)
+                                rows[numRows++] = { from, to };
+                        }
+                        else if (downHit[k] && down[k].second > (float) py && down[k].first < (float) py + 1.0f)
+                        {
+                            columns[numColumns++] = down[k];
+                        }
                     }
+                    const float across = unionWithin (rows, numRows, (float) px);
+                    const float downward = unionWithin (columns, numColumns, (float) py);
+                    const float covered = across + downward - across * downward;
+                    level = (int) (covered * 255.0f + 0.5f);
                 }
-                const float across = unionWithin (rows, numRows, (float) px);
-                const float down = unionWithin (columns, numColumns, (float) py);
-                covered = across + down - across * down;
+                if (level > 0)
+                    levels[run - 1] = (juce::uint8) std::min (level, 255);
             }
-            const int level = (int) (covered * 255.0f + 0.5f);
-            if (level > 0)
-                pixel (px, py, std::min (level, 255));
         }
+        if (run > 0)
+            fn (px, runTop, (const juce::uint8*) levels, run);
     }
+
+private:
+    static constexpr int maxNear = 8;
+    const std::vector<Vertex>& v;
+    const int n;
+    const juce::Rectangle<int> clip;
+    const float r, reach; // a pixel whose centre is reach off the line is untouched
+    int firstX = 0, lastX = -1, segments = 0, seg = 0;
+    // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
+    Capsule built[maxNear] = { Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}),
+                               Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}), Capsule ({}, {}) };
+    int builtFor[maxNear] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    const Capsule* near[maxNear] {};
+    bool downHit[maxNear] {};
+    std::pair<float, float> down[maxNear], rows[maxNear], columns[maxNear];
+    juce::uint8 levels[maxRun] {};
+};
+
+template <typename ColumnFn>
+void strokeColumns (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, ColumnFn&& column)
+{
+    LineStroker stroker (v, width, clip);
+    for (int px = stroker.firstColumn(); px <= stroker.lastColumn(); ++px)
+        stroker.column (px, column);
+}
+
+// Calls pixel (x, y, level) once for every pixel inside clip that the line of strokeColumns covers (level
+// 1..255), columns left to right, rows top to bottom.
+template <typename PixelFn>
+void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+{
+    strokeColumns (v, width, clip,
+                   [&] (int x, int y, const juce::uint8* levels, int rows)
+                   {
+                       for (int i = 0; i < rows; ++i)
+                           if (levels[i] > 0)
+                               pixel (x, y + i, (int) levels[i]);
+                   });
 }
 
 // The part (0..1) of pixel row `row` that lies below (at greater y than) the straight line from yLeft at
 // the pixel's left edge to yRight at its right edge.
-float coverageBelow (float yLeft, float yRight, int row) noexcept;
+inline float coverageBelow (float yLeft, float yRight, int row) noexcept
+{
+    // The covered height in the row, u = row + 1 - y, clamped to 0..1 and averaged across the pixel;
+    // the integral of clamp (u, 0, 1) du from 0 in closed form.
+    auto clampedIntegral = [] (float u) { return u <= 0.0f ? 0.0f : (u >= 1.0f ? u - 0.5f : 0.5f * u * u); };
+    const float u0 = (float) row + 1.0f - yLeft, u1 = (float) row + 1.0f - yRight;
+    if (std::abs (u1 - u0) < 1.0e-4f)
+        return std::clamp (0.5f * (u0 + u1), 0.0f, 1.0f);
+    return std::clamp ((clampedIntegral (u1) - clampedIntegral (u0)) / (u1 - u0), 0.0f, 1.0f);
+}
 } // namespace SpectrumCurveRaster

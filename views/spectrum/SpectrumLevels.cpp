@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 #include "views/spectrum/SpectrumDisplayMaths.h"
 
 namespace SpectrumLevels
@@ -73,7 +77,30 @@ void classifyBins (const float* power, int numBins, int first, int last, std::ve
         edgeTest (j);
     const double* pre = prefix.data();
     const double scaled = threshold / floorBins;
-    for (int j = innerFirst; j <= innerLast; ++j)
+    int j = innerFirst;
+#if defined(__SSE2__)
+    // Four bins at a time, the same comparisons of the same sums (the compiler leaves this loop scalar).
+    std::uint8_t* kind = kinds.data();
+    const __m128d scaledPair = _mm_set1_pd (scaled);
+    const auto sumsAt = [pre] (int b) noexcept
+    {
+        return _mm_add_pd (_mm_sub_pd (_mm_loadu_pd (pre + b - lobeBins), _mm_loadu_pd (pre + b - neighbourhoodBins)),
+                           _mm_sub_pd (_mm_loadu_pd (pre + b + neighbourhoodBins + 1), _mm_loadu_pd (pre + b + lobeBins + 1)));
+    };
+    for (; j + 3 <= innerLast; j += 4)
+    {
+        const __m128 p = _mm_loadu_ps (power + j);
+        const int peaks = _mm_movemask_ps (_mm_and_ps (_mm_cmpge_ps (p, _mm_loadu_ps (power + j - 1)),
+                                                       _mm_cmpgt_ps (p, _mm_loadu_ps (power + j + 1))));
+        const __m128d low = _mm_cvtps_pd (p), high = _mm_cvtps_pd (_mm_movehl_ps (p, p));
+        const int above = _mm_movemask_pd (_mm_cmpgt_pd (low, _mm_mul_pd (scaledPair, sumsAt (j))))
+                          | (_mm_movemask_pd (_mm_cmpgt_pd (high, _mm_mul_pd (scaledPair, sumsAt (j + 2)))) << 2);
+        const int tones = peaks & above;
+        for (int i = 0; i < 4; ++i)
+            kind[j + i] = (tones >> i) & 1 ? tonePeak : broadband;
+    }
+#endif
+    for (; j <= innerLast; ++j)
     {
         const double sum = (pre[j - lobeBins] - pre[j - neighbourhoodBins])
                            + (pre[j + neighbourhoodBins + 1] - pre[j + lobeBins + 1]);
@@ -141,36 +168,61 @@ float powerOfDb (float db) noexcept
 }
 } // namespace
 
-void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power)
+int binsRead (int numBins, double binHz, float fMax) noexcept
+{
+    // A column reads up to a bin past fMax's, a bar two, and a tone test a neighbourhood beyond that.
+    const double top = (double) fMax / binHz;
+    if (! (top >= 0.0 && top < (double) numBins))
+        return std::max (numBins, 0);
+    return std::min (numBins, (int) top + neighbourhoodBins + 8);
+}
+
+namespace
+{
+int convertedBins (const std::vector<float>& levelsDb, int count) noexcept
+{
+    const auto all = (int) levelsDb.size();
+    return count < 0 ? all : std::min (count, all);
+}
+} // namespace
+
+void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, int count)
 {
     power.resize (levelsDb.size());
-    for (size_t j = 0; j < levelsDb.size(); ++j)
-        power[j] = powerOfDb (levelsDb[j]);
+    const int n = convertedBins (levelsDb, count);
+    const float* db = levelsDb.data();
+    float* p = power.data();
+    for (int j = 0; j < n; ++j)
+        p[j] = powerOfDb (db[j]);
 }
 
 bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
-                const std::vector<float>& knownPower)
+                const std::vector<float>& knownPower, int count)
 {
     if (knownDb.size() != levelsDb.size() || knownPower.size() != levelsDb.size())
     {
-        dbToPower (levelsDb, power);
+        dbToPower (levelsDb, power, count);
         return false;
     }
     power.resize (levelsDb.size());
-    bool same = true;
-    for (size_t j = 0; j < levelsDb.size(); ++j)
+    const int n = convertedBins (levelsDb, count);
+    const float* db = levelsDb.data();
+    const float* known = knownDb.data();
+    const float* knownP = knownPower.data();
+    float* p = power.data();
+    // Where the line stands on the live spectrum (most bins, most frames) its power is the live one: the
+    // exponentials are taken only of the levels that differ, found in one branch-free pass first.
+    int differ = 0;
+    for (int j = 0; j < n; ++j)
+        differ |= db[j] != known[j] ? 1 : 0;
+    if (differ == 0)
     {
-        if (levelsDb[j] == knownDb[j])
-        {
-            power[j] = knownPower[j];
-        }
-        else
-        {
-            power[j] = powerOfDb (levelsDb[j]);
-            same = false;
-        }
+        std::copy (knownP, knownP + n, p);
+        return true;
     }
-    return same;
+    for (int j = 0; j < n; ++j)
+        p[j] = db[j] == known[j] ? knownP[j] : powerOfDb (db[j]);
+    return false;
 }
 
 int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept

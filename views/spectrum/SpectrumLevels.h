@@ -54,12 +54,17 @@ namespace SpectrumLevels
 
     // 10 log10 of a power, floored at -120 dB.
     float powerToDb (double power) noexcept;
-    // Per-bin powers of levels in dB (index = bin).
-    void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power);
+    // How many bins, from bin 0, the readings of a plot up to fMax take in (columns, bars, their tone
+    // neighbourhoods, the readout): every bin when the spacing is not a number.
+    int binsRead (int numBins, double binHz, float fMax) noexcept;
+
+    // Per-bin powers of levels in dB (index = bin) of the first `count` bins (all when negative); power is
+    // sized as levelsDb, its other entries left as they are.
+    void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, int count = -1);
     // The same, taking knownPower's value wherever a level equals knownDb's (knownPower holds the powers
-    // of knownDb); true when every level does.
+    // of knownDb); true when every level of the `count` does.
     bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
-                    const std::vector<float>& knownPower);
+                    const std::vector<float>& knownPower, int count = -1);
 
     struct ColumnScratch
     {

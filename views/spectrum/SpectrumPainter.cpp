@@ -591,9 +591,11 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
     const double binHz = c.key.binHz;
     // Curve, bars, history and reference all read their bins through SpectrumLevels: noise at its level
     // per bin whatever the column's width, tones at their peak.
+    // Only the bins the plot's readings take in are converted.
+    const int binsRead = frame.smoothedDb != nullptr ? SpectrumLevels::binsRead ((int) frame.smoothedDb->size(), binHz, plot.fMax) : 0;
     if (frame.smoothedDb != nullptr)
     {
-        SpectrumLevels::dbToPower (*frame.smoothedDb, c.binPower);
+        SpectrumLevels::dbToPower (*frame.smoothedDb, c.binPower, binsRead);
         c.firstBinColumn = SpectrumLevels::firstBinColumn ((int) c.binPower.size(), binHz, plot);
     }
     else
@@ -621,7 +623,7 @@ void SpectrumPainter::prepareColumns (const SpectrumFrame& frame, const Spectrum
         c.history.resize (count);
         bool asLive = false;
         if (frame.smoothedDb != nullptr)
-            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower);
+            asLive = SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower, *frame.smoothedDb, c.binPower, binsRead);
         else
             SpectrumLevels::dbToPower (*frame.historyDb, c.historyPower);
         if (asLive && c.key.curve)
@@ -811,7 +813,6 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
     juce::Image::BitmapData out (frameImage, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData grid (gridOpaque, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData fill (fillLayer, juce::Image::BitmapData::readOnly);
-    auto at = [] (const juce::Image::BitmapData& d, int x, int y) { return reinterpret_cast<juce::PixelRGB*> (d.getPixelPointer (x, y)); };
 
     // A column runs down the rows: step each image's pointer by its own row stride, with the rows above
     // the fill copied from the grid, those below from the fill layer and only the edge's rows blended.
@@ -852,8 +853,42 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
         if (y < y1)
             copyRows (y1 - y, f, fill.lineStride);
     };
+    // A line's coverage of one column, blended over what the column holds now.
+    auto strokeColumn = [&] (LineStroker& stroker, int line, int x, const juce::PixelARGB colour)
+    {
+        stroker.column (x,
+                        [&] (int px, int y, const juce::uint8* levels, int rows)
+                        {
+                            auto* o = out.getPixelPointer (px, y);
+                            int first = -1, last = -1;
+                            for (int k = 0; k < rows; ++k, o += out.lineStride)
+                            {
+                                const auto level = (juce::uint32) levels[k];
+                                if (level == 0)
+                                    continue;
+                                auto* p = reinterpret_cast<juce::PixelRGB*> (o);
+                                if (level >= 255)
+                                    p->blend (colour);
+                                else
+                                    p->blend (colour, level);
+                                first = first < 0 ? k : first;
+                                last = k;
+                            }
+                            if (first >= 0)
+                            {
+                                strokeTop[line][(size_t) px] = std::min (strokeTop[line][(size_t) px], y + first);
+                                strokeBottom[line][(size_t) px] = std::max (strokeBottom[line][(size_t) px], y + last);
+                            }
+                        });
+    };
+    LineStroker curveStroker (lineVertices[0], curveWidth, { 0, 0, w, h });
+    LineStroker historyStroker (lineVertices[1], historyWidth, { 0, 0, w, h });
+    const auto historyColour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
+
     // Only what differs from the last frame is written: the rows whose part changed and each of the last
-    // lines' rows (the history line is often far above the curve: the rows between them stay).
+    // lines' rows (the history line is often far above the curve: the rows between them stay). Each
+    // column is finished (its base, then the curve over it, then the history line) before the next, while
+    // its rows are still at hand.
     for (int x = 0; x < w; ++x)
     {
         const auto i = (size_t) x;
@@ -870,7 +905,15 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
             changedTop[line][i] = std::min (changedTop[line][i], spans[line + 1].first);
             changedBottom[line][i] = std::max (changedBottom[line][i], spans[line + 1].second);
         }
-        std::sort (std::begin (spans), std::end (spans));
+        // Three in order, by compare and swap.
+        auto order = [] (std::pair<int, int>& a, std::pair<int, int>& b)
+        {
+            if (b < a)
+                std::swap (a, b);
+        };
+        order (spans[0], spans[1]);
+        order (spans[1], spans[2]);
+        order (spans[0], spans[1]);
         int from = spans[0].first, to = spans[0].second;
         for (int k = 1; k < 3; ++k)
         {
@@ -889,32 +932,12 @@ void SpectrumPainter::composeFrame (const SpectrumPlotMapping& plot, const Spect
             strokeTop[line][i] = std::numeric_limits<int>::max();
             strokeBottom[line][i] = std::numeric_limits<int>::min();
         }
+        strokeColumn (curveStroker, 0, x, curveColours[i]);
+        strokeColumn (historyStroker, 1, x, historyColour);
     }
     shownTop.swap (fillTop);
     shownFull.swap (fillFull);
 
-    auto stroke = [&] (int line, float width, auto colourAt)
-    {
-        auto& lineTop = strokeTop[line];
-        auto& lineBottom = strokeBottom[line];
-        strokeVertices (lineVertices[line], width, { 0, 0, w, h },
-                        [&] (int x, int y, int level)
-                        {
-                            auto* px = at (out, x, y);
-                            if (level >= 255)
-                                px->blend (colourAt (x));
-                            else
-                                px->blend (colourAt (x), (juce::uint32) level);
-                            lineTop[(size_t) x] = std::min (lineTop[(size_t) x], y);
-                            lineBottom[(size_t) x] = std::max (lineBottom[(size_t) x], y);
-                        });
-    };
-    stroke (0, curveWidth, [this] (int x) { return curveColours[(size_t) x]; });
-    if (! lineVertices[1].empty())
-    {
-        const auto colour = CurrentTheme::text.withAlpha ((juce::uint8) 0x80).getPixelARGB();
-        stroke (1, historyWidth, [colour] (int) { return colour; });
-    }
     for (int line = 0; line < 2; ++line)
         for (size_t i = 0; i < nothing; ++i)
         {

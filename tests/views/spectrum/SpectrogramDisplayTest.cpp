@@ -81,14 +81,14 @@ TEST_F (SpectrogramDisplayTest, FreezeKeepsTheImageAndReadsNothing)
     frame();
     frame();
     const auto before = display.spectrogramImage.createCopy();
-    const auto newestLeft = display.sgLeft.back();
+    const auto newest = display.sgMono.back();
 
     pushTone (3000.0f, 0.9f, 4000); // new audio that a read would pick up
-    display.sgLeft.back() = 12345.0f;
+    display.sgMono.back() = 12345.0f;
     frame (true);
     frame (true);
     EXPECT_EQ (display.writeColumn, 2);
-    EXPECT_EQ (display.sgLeft.back(), 12345.0f); // the ring was not read
+    EXPECT_EQ (display.sgMono.back(), 12345.0f); // the ring was not read
     EXPECT_TRUE (sameImage (before, display.spectrogramImage));
 
     // Frozen while the view is resized: the image stays as it was, at its old size.
@@ -96,7 +96,7 @@ TEST_F (SpectrogramDisplayTest, FreezeKeepsTheImageAndReadsNothing)
     frame (true);
     EXPECT_EQ (display.imageWidth, 40);
     EXPECT_TRUE (sameImage (before, display.spectrogramImage));
-    (void) newestLeft;
+    (void) newest;
 }
 
 TEST_F (SpectrogramDisplayTest, ResizeClearsToTheBackgroundOfThatMoment)

@@ -9,7 +9,7 @@
 
 // The view's spectrogram works out only the bins its rows read. Its columns must be exactly the ones a
 // full analysis of every bin of every transform gives, for any size, scale and range, also when the
-// range or the size changes between frames.
+// range, the size or the sample rate changes between frames.
 namespace
 {
 constexpr double fs = 48000.0;
@@ -22,6 +22,7 @@ struct RowsCase
     // The second half of the frames: another range and height (a focus glide, a resize).
     float fMin2, fMax2;
     int height2;
+    double rate2 = fs; // and the sample rate
 };
 
 struct SpectrogramRowsReadTest : ::testing::TestWithParam<RowsCase>
@@ -66,13 +67,14 @@ TEST_P (SpectrogramRowsReadTest, ColumnsMatchAFullAnalysis)
         const bool second = frame >= 4;
         const juce::Rectangle<int> area (8, 26, c.width, second ? c.height2 : c.height);
         const float fMin = second ? c.fMin2 : c.fMin, fMax = second ? c.fMax2 : c.fMax;
+        const double rate = second ? c.rate2 : fs;
         push (960);
-        limited.update (ring, 0, fs, false, area, c.tilt, fMin, fMax);
+        limited.update (ring, 0, rate, false, area, c.tilt, fMin, fMax);
 
         ring.readLatest (left.data(), right.data(), SpectrogramAnalyser::blockSize, 0);
         for (size_t i = 0; i < mono.size(); ++i)
             mono[i] = monoMix (0, left[i], right[i]);
-        full.analyser.analyse (mono.data(), fs);
+        full.analyser.analyse (mono.data(), rate);
         full.renderColumn (area, c.tilt, fMin, fMax);
 
         const auto& a = limited.spectrogramImage;
@@ -92,6 +94,8 @@ const RowsCase rowsCases[] = {
     { "mel_resized", 30, 120, 2, 20.0f, 20000.0f, 0.0f, 20.0f, 20000.0f, 700 },
     { "one_row", 10, 1, 0, 20.0f, 20000.0f, 0.0f, 20.0f, 20000.0f, 2 },
     { "collapsed_range", 10, 50, 0, 1000.0f, 1000.0f, 0.0f, 300.0f, 4400.0f, 50 },
+    { "rate_drops_to_44k", 40, 105, 0, 20.0f, 20000.0f, 0.0f, 20.0f, 20000.0f, 105, 44100.0 },
+    { "rate_rises_to_192k_tall", 40, 400, 0, 20.0f, 20000.0f, 0.0f, 20.0f, 20000.0f, 400, 192000.0 },
 };
 INSTANTIATE_TEST_SUITE_P (Layouts, SpectrogramRowsReadTest, ::testing::ValuesIn (rowsCases),
                           [] (const auto& info) { return std::string (info.param.name); });

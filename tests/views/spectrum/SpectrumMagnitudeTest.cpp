@@ -8,13 +8,14 @@
 
 #include "views/spectrum/RealTransform.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/spectrum/SpectrumLevels.h"
 #include "views/spectrum/SpectrumTestSupport.h"
 
 // The view takes each bin's magnitude from its transform engine's complex output itself. Its levels must
 // be exactly those of the magnitudes the framework's frequency-only transform takes (std::abs of each
 // complex bin) of that engine's bins, for music-like content and for a block with an infinite sample
 // (whose bins are infinite or NaN); and those magnitudes agree with the framework's own transform to
-// within float rounding of the largest bin.
+// within float rounding of the largest bin. Only the bins a plot can read are analysed.
 namespace
 {
 class SpectrumMagnitudeTest : public SpectrumViewTest, public ::testing::WithParamInterface<bool>
@@ -70,7 +71,13 @@ TEST_P (SpectrumMagnitudeTest, LevelsMatchTheFrequencyOnlyMagnitudesOfTheViewsTr
     const float release = spectrumRelease (processor.apvts.getRawParameterValue (ParamIds::specSmooth)->load());
     const auto& levels = view.getSmoothedDb();
     int differing = 0, first = -1;
-    for (int j = 0; j < view.getNumBins(); ++j)
+    // The bins above anything a setting shows (20 kHz and the neighbourhoods read there) are not analysed:
+    // they stay where they started.
+    const int shown = SpectrumLevels::binsRead (view.getNumBins(), rate / n, 20000.0f);
+    ASSERT_LT (shown, view.getNumBins());
+    for (int j = shown; j < view.getNumBins(); ++j)
+        ASSERT_EQ (levels[(size_t) j], spectrumFloorDb) << "bin " << j;
+    for (int j = 0; j < shown; ++j)
     {
         const float level = magnitudeToDb (2.0f / (float) n * data[(size_t) j]);
         const float expected = spectrumFloorDb + (level - spectrumFloorDb) * (level > spectrumFloorDb ? attack : release);
