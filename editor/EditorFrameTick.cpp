@@ -1,4 +1,5 @@
 // The per-frame tick: theme cross-fade, channel selector glide, re-layout, preset name, view updates.
+#include "editor/FrameworkXErrors.h"
 #include "editor/OrvantAudioProcessorEditor.h"
 
 #include "OrvantaAssets.h"
@@ -119,6 +120,7 @@ bool OrvantAudioProcessorEditor::isOnScreenNow()
     auto* peer = getPeer();
     if (peer == nullptr)
         return true;
+    dropFrameworkWindowRaceErrors();
     // isShowing() covers a hidden component and a minimised window; the map state also covers a host
     // that unmaps the toplevel around an embedded editor and keeps the editor.
     return isShowing() && windowViewability.isViewable (peer->getNativeHandle());

@@ -19,19 +19,12 @@ void AnalysisRing::push (const float* l, const float* rOrNull, int n) noexcept
         return;
 
     const uint32_t p = writePos.load (std::memory_order_relaxed);
-    const uint32_t m = (uint32_t) mask;
     const float* r = rOrNull != nullptr ? rOrNull : l;
-
-    // Copy in at most two contiguous runs: the slot sequence wraps once per capacity.
-    int done = 0;
-    while (done < n)
+    forEachRun (p, n, [&] (int slot, int done, int run)
     {
-        const uint32_t slot = (p + (uint32_t) done) & m;
-        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) capacity - slot);
         std::copy (l + done, l + done + run, left.data() + slot);
         std::copy (r + done, r + done + run, right.data() + slot);
-        done += run;
-    }
+    });
 
     writePos.store (p + (uint32_t) n, std::memory_order_release);
 }
@@ -48,18 +41,11 @@ void AnalysisRing::readLatest (float* outL, float* outR, int n, int delay) const
         return;
     }
 
-    const uint32_t start = getWritePos() - (uint32_t) n - (uint32_t) delay;
-    const uint32_t m = (uint32_t) mask;
-
-    int done = 0;
-    while (done < n)
+    forEachRun (getWritePos() - (uint32_t) n - (uint32_t) delay, n, [&] (int slot, int done, int run)
     {
-        const uint32_t slot = (start + (uint32_t) done) & m;
-        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) capacity - slot);
         std::copy (left.data() + slot, left.data() + slot + run, outL + done);
         std::copy (right.data() + slot, right.data() + slot + run, outR + done);
-        done += run;
-    }
+    });
 }
 
 bool AnalysisRing::isSilentBetween (uint32_t from, uint32_t to) const noexcept
@@ -70,17 +56,12 @@ bool AnalysisRing::isSilentBetween (uint32_t from, uint32_t to) const noexcept
     if (capacity == 0 || n > (uint32_t) capacity)
         return false;
 
-    const uint32_t m = (uint32_t) mask;
-    uint32_t done = 0;
-    while (done < n)
+    const auto zero = [] (float x) { return x == 0.0f; };
+    bool silent = true;
+    forEachRun (from, (int) n, [&] (int slot, int, int run)
     {
-        const uint32_t slot = (from + done) & m;
-        const uint32_t run = std::min<uint32_t> (n - done, (uint32_t) capacity - slot);
-        const auto zero = [] (float x) { return x == 0.0f; };
-        if (! std::all_of (left.data() + slot, left.data() + slot + run, zero)
-            || ! std::all_of (right.data() + slot, right.data() + slot + run, zero))
-            return false;
-        done += run;
-    }
-    return true;
+        silent = silent && std::all_of (left.data() + slot, left.data() + slot + run, zero)
+                        && std::all_of (right.data() + slot, right.data() + slot + run, zero);
+    });
+    return silent;
 }

@@ -33,6 +33,22 @@ public:
     // Reader view of the counter (acquire: the samples it counts are visible).
     uint32_t getWritePos() const noexcept { return writePos.load (std::memory_order_acquire); }
 
+    // Walks the n slots from counter value from onwards in at most two contiguous runs (the slot
+    // sequence wraps once per capacity): fn (slot, offset, run) for each, oldest first, offset counting
+    // from the walk's start. Needs a prepared ring.
+    template <typename Fn>
+    void forEachRun (uint32_t from, int n, Fn&& fn) const noexcept
+    {
+        const auto m = (uint32_t) mask;
+        for (int done = 0; done < n;)
+        {
+            const uint32_t slot = (from + (uint32_t) done) & m;
+            const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) capacity - slot);
+            fn ((int) slot, done, run);
+            done += run;
+        }
+    }
+
     // Test hook: starts the counter elsewhere so that wrapping can be exercised without 2^32 samples.
     void setWritePosForTesting (uint32_t pos) noexcept { writePos.store (pos, std::memory_order_release); }
 

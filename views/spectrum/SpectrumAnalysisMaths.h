@@ -47,15 +47,10 @@ inline void readLatestMono (const AnalysisRing& ring, int mode, float* out, int 
         std::fill (out, out + n, 0.0f);
         return;
     }
-    const uint32_t start = ring.getWritePos() - (uint32_t) n;
-    const auto m = (uint32_t) ring.mask;
-    for (int done = 0; done < n;)
+    ring.forEachRun (ring.getWritePos() - (uint32_t) n, n, [&] (int slot, int done, int run)
     {
-        const uint32_t slot = (start + (uint32_t) done) & m;
-        const int run = (int) std::min<uint32_t> ((uint32_t) (n - done), (uint32_t) ring.capacity - slot);
         monoMixBlock (mode, ring.left.data() + slot, ring.right.data() + slot, out + done, run);
-        done += run;
-    }
+    });
 }
 
 // 20 log10 of a linear magnitude, floored at -120 dB (zero, negative and NaN read as the floor).
