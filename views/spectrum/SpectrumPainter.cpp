@@ -1237,6 +1237,10 @@ void SpectrumPainter::drawPianoToggle (juce::Graphics& g, int, int h, bool shown
 {
     pianoToggleBounds = pianoToggleArea (h);
     const auto r = pianoToggleBounds;
+    // Most frames repaint only where the curve moved: the toggle's rounded outline is a stroked path,
+    // built and filled for nothing when the clip misses it.
+    if (! g.clipRegionIntersects (r.getSmallestIntegerContainer()))
+        return;
     g.setColour (shown ? CurrentTheme::accent.withAlpha ((juce::uint8) 0x33) : CurrentTheme::panel.brighter (0.04f));
     g.fillRoundedRectangle (r, 2.5f);
 
