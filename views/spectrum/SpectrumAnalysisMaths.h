@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/dsp/AnalysisRing.h"
+#include "views/spectrum/DecibelKernels.h"
 
 // Pure helpers of the spectrum analysis, shared by the spectrum, the spectrogram and the reference curve.
 
@@ -61,7 +62,7 @@ inline void readLatestMono (const AnalysisRing& ring, int mode, float* out, int 
 // 20 log10 of a linear magnitude, floored at -120 dB (zero, negative and NaN read as the floor).
 inline float magnitudeToDb (float a) noexcept
 {
-    return a > 0.0f ? std::max (20.0f * std::log10 (a), spectrumFloorDb) : spectrumFloorDb;
+    return DecibelKernels::magnitudeToDb (a);
 }
 
 // Per-update smoothing fractions from "specSmooth" (0..0.95): rising levels follow faster than falling.

@@ -298,8 +298,7 @@ bool SpectrumComponent::updateSpectrum()
                 if (! (std::isfinite (re) && std::isfinite (im)))
                     magnitudes[j] = scale * std::hypot (re, im);
             }
-        for (int j = 0; j < bins; ++j)
-            levels[j] = magnitudeToDb (magnitudes[j]);
+        DecibelKernels::magnitudesToDb (magnitudes, levels, bins);
     }
 
     const float attack = spectrumAttack (smoothing);

@@ -7,6 +7,7 @@
     #include <emmintrin.h>
 #endif
 
+#include "views/spectrum/DecibelKernels.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
 
 namespace SpectrumLevels
@@ -159,14 +160,6 @@ float powerToDb (double p) noexcept
     return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
 }
 
-namespace
-{
-float powerOfDb (float db) noexcept
-{
-    constexpr float k = 0.23025851f; // ln(10) / 10
-    return std::exp (db * k);
-}
-} // namespace
 
 int binsRead (int numBins, double binHz, float fMax) noexcept
 {
@@ -190,10 +183,7 @@ void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, i
 {
     power.resize (levelsDb.size());
     const int n = convertedBins (levelsDb, count);
-    const float* db = levelsDb.data();
-    float* p = power.data();
-    for (int j = 0; j < n; ++j)
-        p[j] = powerOfDb (db[j]);
+    DecibelKernels::dbToPowers (levelsDb.data(), power.data(), n);
 }
 
 bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
@@ -220,8 +210,16 @@ bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, c
         std::copy (knownP, knownP + n, p);
         return true;
     }
-    for (int j = 0; j < n; ++j)
-        p[j] = db[j] == known[j] ? knownP[j] : powerOfDb (db[j]);
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 levels = _mm_loadu_ps (db + j);
+        const __m128 same = _mm_cmpeq_ps (levels, _mm_loadu_ps (known + j));
+        _mm_storeu_ps (p + j, _mm_or_ps (_mm_and_ps (same, _mm_loadu_ps (knownP + j)),
+                                         _mm_andnot_ps (same, DecibelKernels::dbToPower4 (levels))));
+    }
+    for (; j < n; ++j)
+        p[j] = db[j] == known[j] ? knownP[j] : DecibelKernels::dbToPower (db[j]);
     return false;
 }
 
