@@ -266,6 +266,21 @@ void buildMapping (ColumnScratch::Mapping& m, int numBins, double binHz, const S
         m.binColumn[(size_t) (j - m.first)] = c;
         holds[(size_t) c] = 1;
     }
+    m.runs.clear();
+    m.runsApart = true;
+    for (int j = m.first; j <= m.last; ++j)
+    {
+        const int c = m.binColumn[(size_t) (j - m.first)];
+        if (c < 0)
+            continue;
+        if (! m.runs.empty() && m.runs.back().column == c && m.runs.back().endBin == j)
+        {
+            ++m.runs.back().endBin;
+            continue;
+        }
+        m.runsApart = m.runsApart && (m.runs.empty() || m.runs.back().column < c);
+        m.runs.push_back ({ c, j, j + 1 });
+    }
 
     // The broadband level per bin across the neighbouring columns: a Gaussian over the columns, at least
     // as wide as the display's smoothing and, where a column holds less than a bin (the bass), wide enough
@@ -332,44 +347,64 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
     s.sum.assign ((size_t) count, 0.0);
     s.count.assign ((size_t) count, 0.0f);
     s.tone.assign ((size_t) count, columnEmpty);
-    // Neighbouring bins share a column: its sum and count are carried in registers while they do, not
-    // stored and loaded again for every bin (the same additions in the same order).
-    int current = -1;
-    double sum = 0.0;
-    float binsIn = 0.0f;
-    for (int j = first; j <= last; ++j)
+    // A column's broadband sum is one chain of additions in bin order. Adding 0 for a bin that is not
+    // broadband leaves the sum's bits as they are (the powers are not negative), so the chains run without
+    // branches, and four columns' chains side by side where no column has two runs.
+    const float* const pw = power.data();
+    const std::uint8_t* const kd = s.kinds.data();
+    const auto addRun = [&] (const ColumnScratch::Mapping::Run& run, int from)
     {
-        const int column = m.binColumn[(size_t) (j - first)];
-        if (column < 0)
-            continue;
-        const auto c = (size_t) column;
-        if (column != current)
+        double sum = s.sum[(size_t) run.column];
+        float binsIn = s.count[(size_t) run.column];
+        for (int j = from; j < run.endBin; ++j)
         {
-            if (current >= 0)
+            const bool broad = kd[j] == broadband;
+            sum += broad ? (double) pw[j] : 0.0;
+            binsIn += broad ? 1.0f : 0.0f;
+        }
+        s.sum[(size_t) run.column] = sum;
+        s.count[(size_t) run.column] = binsIn;
+    };
+    const auto numRuns = m.runs.size();
+    size_t r = 0;
+    if (m.runsApart)
+        for (; r + 4 <= numRuns; r += 4)
+        {
+            const auto* run = &m.runs[r];
+            double sums[4] = {};
+            float bins[4] = {};
+            int shortest = run[0].endBin - run[0].firstBin;
+            for (int lane = 1; lane < 4; ++lane)
+                shortest = std::min (shortest, run[lane].endBin - run[lane].firstBin);
+            for (int k = 0; k < shortest; ++k)
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int j = run[lane].firstBin + k;
+                    const bool broad = kd[j] == broadband;
+                    sums[lane] += broad ? (double) pw[j] : 0.0;
+                    bins[lane] += broad ? 1.0f : 0.0f;
+                }
+            for (int lane = 0; lane < 4; ++lane)
             {
-                s.sum[(size_t) current] = sum;
-                s.count[(size_t) current] = binsIn;
+                s.sum[(size_t) run[lane].column] = sums[lane];
+                s.count[(size_t) run[lane].column] = bins[lane];
+                addRun (run[lane], run[lane].firstBin + shortest);
             }
-            current = column;
-            sum = s.sum[c];
-            binsIn = s.count[c];
         }
-        const float p = power[(size_t) j];
-        if (s.kinds[(size_t) j] == broadband)
-        {
-            sum += (double) p;
-            binsIn += 1.0f;
-        }
-        else
-        {
-            const auto f = (float) ((double) j * binHz);
-            s.tone[c] = std::max (s.tone[c], powerToDb (p) + tiltAt (f, tilt));
-        }
-    }
-    if (current >= 0)
+    for (; r < numRuns; ++r)
+        addRun (m.runs[r], m.runs[r].firstBin);
+    // A tone's bins, at their peak level.
+    for (const auto& run : m.runs)
     {
-        s.sum[(size_t) current] = sum;
-        s.count[(size_t) current] = binsIn;
+        if (s.count[(size_t) run.column] == (float) (run.endBin - run.firstBin) && m.runsApart)
+            continue; // all broadband
+        const auto c = (size_t) run.column;
+        for (int j = run.firstBin; j < run.endBin; ++j)
+            if (kd[j] != broadband)
+            {
+                const auto f = (float) ((double) j * binHz);
+                s.tone[c] = std::max (s.tone[c], powerToDb (pw[j]) + tiltAt (f, tilt));
+            }
     }
 
     const int radius = columnSmoothingRadius (count);
