@@ -9,9 +9,8 @@
 // so a value comes out the same bits whichever form converts it.
 namespace DecibelKernels
 {
-// 20 log10 (a), floored at -120 dB; zero, negative, NaN and anything at or below 1e-6 read as the floor,
-// infinity as infinity.
-inline __m128 magnitudeToDb4 (__m128 a) noexcept
+// Natural logarithm of positive, normal, finite values (anything else gives a number of no meaning).
+inline __m128 ln4 (__m128 a) noexcept
 {
     const __m128 one = _mm_set1_ps (1.0f);
     const __m128i bitsA = _mm_castps_si128 (a);
@@ -39,9 +38,15 @@ inline __m128 magnitudeToDb4 (__m128 a) noexcept
     // e ln 2 in two parts (the first exact in float), the small one added while y is small.
     y = _mm_add_ps (y, _mm_mul_ps (fe, _mm_set1_ps (-2.12194440e-4f)));
     y = _mm_sub_ps (y, _mm_mul_ps (z, _mm_set1_ps (0.5f)));
-    __m128 ln = _mm_add_ps (x, y);
-    ln = _mm_add_ps (ln, _mm_mul_ps (fe, _mm_set1_ps (0.693359375f)));
+    const __m128 ln = _mm_add_ps (x, y);
+    return _mm_add_ps (ln, _mm_mul_ps (fe, _mm_set1_ps (0.693359375f)));
+}
 
+// 20 log10 (a), floored at -120 dB; zero, negative, NaN and anything at or below 1e-6 read as the floor,
+// infinity as infinity.
+inline __m128 magnitudeToDb4 (__m128 a) noexcept
+{
+    const __m128 ln = ln4 (a);
     const __m128 floorDb = _mm_set1_ps (-120.0f);
     const __m128 db = _mm_max_ps (_mm_mul_ps (ln, _mm_set1_ps (8.68588964f)), floorDb); // 20 / ln 10
     const __m128 infinity = _mm_set1_ps (__builtin_huge_valf());
@@ -84,6 +89,18 @@ inline __m128 dbToPower4 (__m128 db) noexcept
 }
 
 inline float magnitudeToDb (float a) noexcept { return _mm_cvtss_f32 (magnitudeToDb4 (_mm_set1_ps (a))); }
+
+// 10 log10 (p) for p above 1e-12 (and finite as a float), else -120 dB (infinity and beyond the float
+// range: the library's).
+inline float powerToDb (double p) noexcept
+{
+    if (! (p > 1.0e-12))
+        return -120.0f;
+    const auto x = (float) p;
+    if (! (x < __builtin_huge_valf()))
+        return (float) (10.0 * __builtin_log10 (p));
+    return _mm_cvtss_f32 (_mm_mul_ps (ln4 (_mm_set_ss (x)), _mm_set_ss (4.34294482f))); // 10 / ln 10
+}
 inline float dbToPower (float db) noexcept { return _mm_cvtss_f32 (dbToPower4 (_mm_set1_ps (db))); }
 
 // The same over n values (in and out may be the same array).

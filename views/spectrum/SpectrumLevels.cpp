@@ -157,7 +157,7 @@ float bandLevelDb (const BandReading& r, float offsetDb) noexcept
 
 float powerToDb (double p) noexcept
 {
-    return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
+    return DecibelKernels::powerToDb (p);
 }
 
 

@@ -35,9 +35,14 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 struct SweepCase
 {
     const char* name;
-    float from, to; // positive floats, from < to
-    bool toDb;      // magnitudes to dB, else dB to power (then from..to are dB, either sign)
-    double tolerance; // dB for toDb, relative otherwise
+    enum Kind
+    {
+        magnitudeToDb,
+        dbToPower, // from..to are dB, either sign
+        powerToDb
+    } kind;
+    float from, to;   // from < to
+    double tolerance; // dB, or relative for dbToPower
     std::uint32_t stride; // bit patterns stepped over
 };
 
@@ -54,10 +59,15 @@ TEST_P (DecibelSweepTest, StaysWithinTheToleranceOfTheExactFunction)
     auto check = [&] (float x)
     {
         double error;
-        if (c.toDb)
+        if (c.kind == SweepCase::magnitudeToDb)
         {
             const double exact = std::max (20.0 * std::log10 ((double) x), -120.0);
             error = std::abs ((double) DecibelKernels::magnitudeToDb (x) - exact);
+        }
+        else if (c.kind == SweepCase::powerToDb)
+        {
+            const double exact = 10.0 * std::log10 ((double) x);
+            error = std::abs ((double) DecibelKernels::powerToDb ((double) x) - exact);
         }
         else
         {
@@ -72,13 +82,14 @@ TEST_P (DecibelSweepTest, StaysWithinTheToleranceOfTheExactFunction)
         ++checked;
     };
     // Both signs for dB: walk the bit patterns of the magnitudes and give each its sign.
-    const float lo = c.toDb ? c.from : 0.0f, hi = std::max (std::abs (c.from), std::abs (c.to));
+    const bool signedRange = c.kind == SweepCase::dbToPower;
+    const float lo = signedRange ? 0.0f : c.from, hi = std::max (std::abs (c.from), std::abs (c.to));
     for (std::uint32_t b = bits (lo); b <= bits (hi); b += c.stride)
     {
         const float x = fromBits (b);
         if (x >= c.from && x <= c.to)
             check (x);
-        if (! c.toDb && -x >= c.from && -x <= c.to)
+        if (signedRange && -x >= c.from && -x <= c.to)
             check (-x);
     }
     ASSERT_GT (checked, 10000);
@@ -86,10 +97,11 @@ TEST_P (DecibelSweepTest, StaysWithinTheToleranceOfTheExactFunction)
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, DecibelSweepTest,
-                          ::testing::Values (SweepCase { "MagnitudesAboveTheFloor", 1.0e-6f, 1.0e6f, true, 2.0e-5, 331 },
-                                             SweepCase { "MagnitudesBelowOneThousandth", 1.0e-6f, 1.0e-3f, true, 2.0e-5, 331 },
-                                             SweepCase { "LevelsOfBins", -130.0f, 40.0f, false, 2.0e-6, 3001 },
-                                             SweepCase { "LevelsNearFullScale", -3.0f, 3.0f, false, 2.0e-7, 3001 }),
+                          ::testing::Values (SweepCase { "MagnitudesAboveTheFloor", SweepCase::magnitudeToDb, 1.0e-6f, 1.0e6f, 2.0e-5, 331 },
+                                             SweepCase { "MagnitudesBelowOneThousandth", SweepCase::magnitudeToDb, 1.0e-6f, 1.0e-3f, 2.0e-5, 331 },
+                                             SweepCase { "LevelsOfBins", SweepCase::dbToPower, -130.0f, 40.0f, 2.0e-6, 3001 },
+                                             SweepCase { "LevelsNearFullScale", SweepCase::dbToPower, -3.0f, 3.0f, 2.0e-7, 3001 },
+                                             SweepCase { "PowersOfColumns", SweepCase::powerToDb, 1.1e-12f, 1.0e12f, 2.0e-5, 331 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // --- the edges ------------------------------------------------------------------------------------
@@ -100,6 +112,17 @@ struct EdgeCase
     bool toDb;
     float in, out; // out NaN: NaN expected
 };
+
+TEST (DecibelKernelsTest, PowersReadAsTheLibraryDidAtTheEdges)
+{
+    EXPECT_EQ (DecibelKernels::powerToDb (1.0), 0.0f);
+    EXPECT_EQ (DecibelKernels::powerToDb (1.0e-12), -120.0f);
+    EXPECT_EQ (DecibelKernels::powerToDb (0.0), -120.0f);
+    EXPECT_EQ (DecibelKernels::powerToDb (-1.0), -120.0f);
+    EXPECT_EQ (DecibelKernels::powerToDb (std::numeric_limits<double>::quiet_NaN()), -120.0f);
+    EXPECT_EQ (DecibelKernels::powerToDb (std::numeric_limits<double>::infinity()), inf);
+    EXPECT_NEAR (DecibelKernels::powerToDb (1.0e300), 3000.0f, 1.0e-3f) << "beyond the float range";
+}
 
 class DecibelEdgeTest : public ::testing::TestWithParam<EdgeCase>
 {
