@@ -31,7 +31,6 @@ float ratioOrZero (float value, float lo, float hi) noexcept
 SpectrogramDisplay::SpectrogramDisplay()
 {
     analyser.prepare (48000.0);
-    sgMono.assign (SpectrogramAnalyser::blockSize, 0.0f);
 }
 
 void SpectrogramDisplay::setSettings (int scale, int colourMap, float floorDb, float bias) noexcept
@@ -48,7 +47,6 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     if (frozen)
         return;
 
-    readLatestMono (ring, channelMode, sgMono.data(), SpectrogramAnalyser::blockSize);
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);
@@ -59,7 +57,8 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
         analysedRows = rows.generation;
         analysedRate = sampleRate;
     }
-    analyser.analyse (sgMono.data(), sampleRate);
+    // Each transform reads its newest samples straight from the ring, mixed and windowed in one pass.
+    analyser.analyse (ring, channelMode, sampleRate);
     renderColumn (contentArea, tilt, fMin, fMax);
 }
 
