@@ -83,7 +83,7 @@ public:
     {
         float y;
         juce::String text;
-        float textWidth;
+        juce::Path backing; // the label's rounded backing, built once rather than on every paint
     };
     struct Axis
     {
