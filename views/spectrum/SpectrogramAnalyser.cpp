@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "views/spectrum/SpectrumAnalysisMaths.h"
 #include "views/spectrum/SpectrumLevels.h"
 
 namespace
@@ -115,7 +116,19 @@ bool SpectrogramAnalyser::bandHoldsBins (int r, float loHz, float hiHz) const no
 
 void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
 {
+    analyseFrom (block, nullptr, 0, fs);
+}
+
+void SpectrogramAnalyser::analyse (const AnalysisRing& ring, int channelMode, double fs) noexcept
+{
+    analyseFrom (nullptr, &ring, channelMode, fs);
+}
+
+void SpectrogramAnalyser::analyseFrom (const float* block, const AnalysisRing* ring, int channelMode, double fs) noexcept
+{
     sampleRate = fs;
+    // All three transforms end at the same sample, whatever the audio thread writes meanwhile.
+    const uint32_t end = ring != nullptr ? ring->getWritePos() : 0;
     for (auto& res : resolutions)
     {
         if (res.transform == nullptr)
@@ -136,7 +149,11 @@ void SpectrogramAnalyser::analyse (const float* block, double fs) noexcept
             last = (int) std::clamp (hi, 0.0, (double) (bins - 1));
         }
 
-        juce::FloatVectorOperations::multiply (res.transform->input(), block + (blockSize - res.size), res.windowTable.data(), res.size);
+        if (ring != nullptr)
+            readLatestMonoWindowed (*ring, channelMode, res.windowTable.data(), res.transform->input(), res.size, end);
+        else
+            juce::FloatVectorOperations::multiply (res.transform->input(), block + (blockSize - res.size), res.windowTable.data(),
+                                                   res.size);
         // The complex bins, read as power: the rows want power, and the magnitude's square root (and its
         // hypot) would only be squared again.
         res.transform->perform();

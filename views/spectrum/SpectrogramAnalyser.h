@@ -6,6 +6,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/dsp/AnalysisRing.h"
 #include "views/spectrum/RealTransform.h"
 
 // Three transforms of one block for the spectrogram: 32768 points for the bass, 8192 for the mids,
@@ -42,6 +43,8 @@ struct SpectrogramAnalyser
 
     // block holds the newest blockSize samples, oldest first.
     void analyse (const float* block, double sampleRate) noexcept;
+    // The same for the newest samples of the ring, mixed to mono by the channel mode as they are read.
+    void analyse (const AnalysisRing& ring, int channelMode, double sampleRate) noexcept;
 
     // From now on analyse() works out only what blendedBandLevel reads for these rows (centre and band
     // edges in Hz); the levels and kinds of other bins go stale. The rows change with the view's size,
@@ -75,4 +78,8 @@ struct SpectrogramAnalyser
 
     double sampleRate = 48000.0;
     FftResolution resolutions[numResolutions];
+
+private:
+    // Each transform's input from the block, else from the ring.
+    void analyseFrom (const float* block, const AnalysisRing* ring, int channelMode, double sampleRate) noexcept;
 };

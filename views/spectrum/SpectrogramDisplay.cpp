@@ -31,7 +31,6 @@ float ratioOrZero (float value, float lo, float hi) noexcept
 SpectrogramDisplay::SpectrogramDisplay()
 {
     analyser.prepare (48000.0);
-    sgMono.assign (SpectrogramAnalyser::blockSize, 0.0f);
 }
 
 void SpectrogramDisplay::setSettings (int scale, int colourMap, float floorDb, float bias) noexcept
@@ -48,7 +47,6 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
     if (frozen)
         return;
 
-    readLatestMono (ring, channelMode, sgMono.data(), SpectrogramAnalyser::blockSize);
     // The analysis works out only the bins the rows read.
     if (contentArea.getWidth() > 0 && contentArea.getHeight() > 0)
         updateRows (contentArea.getHeight(), tilt, fMin, fMax);
@@ -59,7 +57,8 @@ void SpectrogramDisplay::update (const AnalysisRing& ring, int channelMode, doub
         analysedRows = rows.generation;
         analysedRate = sampleRate;
     }
-    analyser.analyse (sgMono.data(), sampleRate);
+    // Each transform reads its newest samples straight from the ring, mixed and windowed in one pass.
+    analyser.analyse (ring, channelMode, sampleRate);
     renderColumn (contentArea, tilt, fMin, fMax);
 }
 
@@ -254,7 +253,10 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
             const float y = y0 + ph - ph * rowPosition (f, spectrogramScale, fMin, fMax);
             auto label = spectrogramAxisLabel (f);
             const float width = font.getStringWidthFloat (label);
-            axis.lines.push_back ({ y, std::move (label), width });
+            const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
+            juce::Path backing;
+            backing.addRoundedRectangle (box.withWidth (std::min (width + 4.0f, box.getWidth())).translated (-2.0f, 0.0f), 2.0f);
+            axis.lines.push_back ({ y, std::move (label), std::move (backing) });
         }
     }
 
@@ -266,7 +268,7 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
         // A backing keeps the label readable once the image behind it fills with colour.
         const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
         g.setColour (CurrentTheme::background.withAlpha ((juce::uint8) 224));
-        g.fillRoundedRectangle (box.withWidth (std::min (line.textWidth + 4.0f, box.getWidth())).translated (-2.0f, 0.0f), 2.0f);
+        g.fillPath (line.backing);
         g.setColour (CurrentTheme::text);
         g.drawText (line.text, box, juce::Justification::topLeft, true);
     }

@@ -16,7 +16,7 @@ enum class SpectrogramScale
     Mel
 };
 
-// The scrolling spectrogram of one view: its analyser and sample buffers, and an image that is a ring of
+// The scrolling spectrogram of one view: its analyser, and an image that is a ring of
 // pixel columns (one new column per unfrozen frame, oldest at writeColumn). Message thread only. Buffers
 // are allocated at construction; the image only when the content area changes size.
 class SpectrogramDisplay
@@ -60,7 +60,6 @@ public:
     void drawLineOffData (juce::Graphics& g, juce::Point<int> imageTopLeft, int y, float x0, float pw) const;
 
     SpectrogramAnalyser analyser;
-    std::vector<float> sgMono; // the newest block, mixed to mono
 
     juce::Image spectrogramImage;
     int imageWidth = 0, imageHeight = 0;
@@ -84,7 +83,7 @@ public:
     {
         float y;
         juce::String text;
-        float textWidth;
+        juce::Path backing; // the label's rounded backing, built once rather than on every paint
     };
     struct Axis
     {

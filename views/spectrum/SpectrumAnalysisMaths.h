@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/dsp/AnalysisRing.h"
+#include "views/spectrum/DecibelKernels.h"
 
 // Pure helpers of the spectrum analysis, shared by the spectrum, the spectrogram and the reference curve.
 
@@ -23,40 +24,57 @@ inline float monoMix (int mode, float l, float r) noexcept
     }
 }
 
-// monoMix over a block, the mode chosen once (a branch per sample would keep the loop from vectorising).
-inline void monoMixBlock (int mode, const float* __restrict left, const float* __restrict right, float* __restrict out,
-                          int n) noexcept
-{
-    switch (mode)
-    {
-        case 2: for (int i = 0; i < n; ++i) out[i] = (left[i] - right[i]) * 0.5f; break;
-        case 3: std::copy (left, left + n, out); break;
-        case 4: std::copy (right, right + n, out); break;
-        default: for (int i = 0; i < n; ++i) out[i] = (left[i] + right[i]) * 0.5f; break;
-    }
-}
-
-// The newest n samples of the ring mixed to mono by the channel mode, oldest first: what readLatest and
-// monoMixBlock give, read straight from the ring's storage (no copy of both channels on the way).
-inline void readLatestMono (const AnalysisRing& ring, int mode, float* out, int n) noexcept
+// The newest n samples of the ring mixed to mono by the channel mode, oldest first, each multiplied by
+// window (n values): what readLatest, monoMix and the window give, read straight from the ring's storage
+// in one pass (no copy of both channels on the way). True when some mixed sample (before the window) is
+// not zero. The samples end before the ring's position `end` (its write position when last read).
+inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const float* __restrict window, float* __restrict out,
+                                    int n, uint32_t end) noexcept
 {
     if (n <= 0)
-        return;
+        return false;
     if (ring.capacity == 0)
     {
         std::fill (out, out + n, 0.0f);
-        return;
+        return false;
     }
-    ring.forEachRun (ring.getWritePos() - (uint32_t) n, n, [&] (int slot, int done, int run)
+    int nonZero = 0;
+    ring.forEachRun (end - (uint32_t) n, n, [&] (int slot, int done, int run)
     {
-        monoMixBlock (mode, ring.left.data() + slot, ring.right.data() + slot, out + done, run);
+        const float* __restrict l = ring.left.data() + slot;
+        const float* __restrict r = ring.right.data() + slot;
+        const float* __restrict w = window + done;
+        float* __restrict o = out + done;
+        // The mode chosen once per run, so that each loop vectorises.
+        auto mixAll = [&] (auto mix)
+        {
+            for (int i = 0; i < run; ++i)
+            {
+                const float x = mix (l[i], r[i]);
+                nonZero |= x != 0.0f ? 1 : 0;
+                o[i] = x * w[i];
+            }
+        };
+        switch (mode)
+        {
+            case 2: mixAll ([] (float a, float b) { return (a - b) * 0.5f; }); break;
+            case 3: mixAll ([] (float a, float) { return a; }); break;
+            case 4: mixAll ([] (float, float b) { return b; }); break;
+            default: mixAll ([] (float a, float b) { return (a + b) * 0.5f; }); break;
+        }
     });
+    return nonZero != 0;
+}
+
+inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const float* window, float* out, int n) noexcept
+{
+    return readLatestMonoWindowed (ring, mode, window, out, n, ring.getWritePos());
 }
 
 // 20 log10 of a linear magnitude, floored at -120 dB (zero, negative and NaN read as the floor).
 inline float magnitudeToDb (float a) noexcept
 {
-    return a > 0.0f ? std::max (20.0f * std::log10 (a), spectrumFloorDb) : spectrumFloorDb;
+    return DecibelKernels::magnitudeToDb (a);
 }
 
 // Per-update smoothing fractions from "specSmooth" (0..0.95): rising levels follow faster than falling.

@@ -69,8 +69,9 @@ void SpectrumComponent::setFftOrder (int order)
     fftSize = 1 << order;
     numBins = fftSize / 2;
     transform = std::make_unique<RealTransform> (order);
-    window = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) fftSize,
-                                                                    juce::dsp::WindowingFunction<float>::hann, true);
+    windowTable.resize ((size_t) fftSize);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (windowTable.data(), (size_t) fftSize,
+                                                              juce::dsp::WindowingFunction<float>::hann, true);
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
@@ -244,14 +245,8 @@ bool SpectrumComponent::updateSpectrum()
     if (stillSettled)
         return false;
 
-    float* input = transform->input();
-    readLatestMono (processor.analysisRing, mode, input, n);
-
     // Digital silence has an all-zero spectrum: no transform needed.
-    int nonZero = 0;
-    for (int i = 0; i < n; ++i)
-        nonZero |= input[i] != 0.0f ? 1 : 0;
-    const bool silent = nonZero == 0;
+    const bool silent = ! readLatestMonoWindowed (processor.analysisRing, mode, windowTable.data(), transform->input(), n);
 
     // Bins above anything a setting can show are left as they are: no level, average or history of theirs
     // is ever read.
@@ -278,7 +273,6 @@ bool SpectrumComponent::updateSpectrum()
     }
     else
     {
-        window->multiplyWithWindowingTable (input, (size_t) n);
         transform->perform();
         // A bin's magnitude as the framework's frequency-only transform gives it (its hypotf squares, sums and
         // takes the root in double), without a library call per bin.
@@ -298,8 +292,7 @@ bool SpectrumComponent::updateSpectrum()
                 if (! (std::isfinite (re) && std::isfinite (im)))
                     magnitudes[j] = scale * std::hypot (re, im);
             }
-        for (int j = 0; j < bins; ++j)
-            levels[j] = magnitudeToDb (magnitudes[j]);
+        DecibelKernels::magnitudesToDb (magnitudes, levels, bins);
     }
 
     const float attack = spectrumAttack (smoothing);

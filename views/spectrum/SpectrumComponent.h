@@ -99,7 +99,7 @@ private:
     int fftSize = 8192;
     int numBins = 4096;
     std::unique_ptr<RealTransform> transform;
-    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+    std::vector<float> windowTable; // Hann, normalised to sum fftSize
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB

@@ -7,6 +7,7 @@
     #include <emmintrin.h>
 #endif
 
+#include "views/spectrum/DecibelKernels.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
 
 namespace SpectrumLevels
@@ -156,17 +157,9 @@ float bandLevelDb (const BandReading& r, float offsetDb) noexcept
 
 float powerToDb (double p) noexcept
 {
-    return p > 1.0e-12 ? (float) (10.0 * std::log10 (p)) : -120.0f;
+    return DecibelKernels::powerToDb (p);
 }
 
-namespace
-{
-float powerOfDb (float db) noexcept
-{
-    constexpr float k = 0.23025851f; // ln(10) / 10
-    return std::exp (db * k);
-}
-} // namespace
 
 int binsRead (int numBins, double binHz, float fMax) noexcept
 {
@@ -190,10 +183,7 @@ void dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, i
 {
     power.resize (levelsDb.size());
     const int n = convertedBins (levelsDb, count);
-    const float* db = levelsDb.data();
-    float* p = power.data();
-    for (int j = 0; j < n; ++j)
-        p[j] = powerOfDb (db[j]);
+    DecibelKernels::dbToPowers (levelsDb.data(), power.data(), n);
 }
 
 bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, const std::vector<float>& knownDb,
@@ -220,8 +210,16 @@ bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, c
         std::copy (knownP, knownP + n, p);
         return true;
     }
-    for (int j = 0; j < n; ++j)
-        p[j] = db[j] == known[j] ? knownP[j] : powerOfDb (db[j]);
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        const __m128 levels = _mm_loadu_ps (db + j);
+        const __m128 same = _mm_cmpeq_ps (levels, _mm_loadu_ps (known + j));
+        _mm_storeu_ps (p + j, _mm_or_ps (_mm_and_ps (same, _mm_loadu_ps (knownP + j)),
+                                         _mm_andnot_ps (same, DecibelKernels::dbToPower4 (levels))));
+    }
+    for (; j < n; ++j)
+        p[j] = db[j] == known[j] ? knownP[j] : DecibelKernels::dbToPower (db[j]);
     return false;
 }
 
@@ -267,6 +265,21 @@ void buildMapping (ColumnScratch::Mapping& m, int numBins, double binHz, const S
         const int c = std::clamp ((int) (plot.width * plot.frequencyPosition (f)), 0, count - 1);
         m.binColumn[(size_t) (j - m.first)] = c;
         holds[(size_t) c] = 1;
+    }
+    m.runs.clear();
+    m.runsApart = true;
+    for (int j = m.first; j <= m.last; ++j)
+    {
+        const int c = m.binColumn[(size_t) (j - m.first)];
+        if (c < 0)
+            continue;
+        if (! m.runs.empty() && m.runs.back().column == c && m.runs.back().endBin == j)
+        {
+            ++m.runs.back().endBin;
+            continue;
+        }
+        m.runsApart = m.runsApart && (m.runs.empty() || m.runs.back().column < c);
+        m.runs.push_back ({ c, j, j + 1 });
     }
 
     // The broadband level per bin across the neighbouring columns: a Gaussian over the columns, at least
@@ -334,44 +347,64 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
     s.sum.assign ((size_t) count, 0.0);
     s.count.assign ((size_t) count, 0.0f);
     s.tone.assign ((size_t) count, columnEmpty);
-    // Neighbouring bins share a column: its sum and count are carried in registers while they do, not
-    // stored and loaded again for every bin (the same additions in the same order).
-    int current = -1;
-    double sum = 0.0;
-    float binsIn = 0.0f;
-    for (int j = first; j <= last; ++j)
+    // A column's broadband sum is one chain of additions in bin order. Adding 0 for a bin that is not
+    // broadband leaves the sum's bits as they are (the powers are not negative), so the chains run without
+    // branches, and four columns' chains side by side where no column has two runs.
+    const float* const pw = power.data();
+    const std::uint8_t* const kd = s.kinds.data();
+    const auto addRun = [&] (const ColumnScratch::Mapping::Run& run, int from)
     {
-        const int column = m.binColumn[(size_t) (j - first)];
-        if (column < 0)
-            continue;
-        const auto c = (size_t) column;
-        if (column != current)
+        double sum = s.sum[(size_t) run.column];
+        float binsIn = s.count[(size_t) run.column];
+        for (int j = from; j < run.endBin; ++j)
         {
-            if (current >= 0)
+            const bool broad = kd[j] == broadband;
+            sum += broad ? (double) pw[j] : 0.0;
+            binsIn += broad ? 1.0f : 0.0f;
+        }
+        s.sum[(size_t) run.column] = sum;
+        s.count[(size_t) run.column] = binsIn;
+    };
+    const auto numRuns = m.runs.size();
+    size_t r = 0;
+    if (m.runsApart)
+        for (; r + 4 <= numRuns; r += 4)
+        {
+            const auto* run = &m.runs[r];
+            double sums[4] = {};
+            float bins[4] = {};
+            int shortest = run[0].endBin - run[0].firstBin;
+            for (int lane = 1; lane < 4; ++lane)
+                shortest = std::min (shortest, run[lane].endBin - run[lane].firstBin);
+            for (int k = 0; k < shortest; ++k)
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    const int j = run[lane].firstBin + k;
+                    const bool broad = kd[j] == broadband;
+                    sums[lane] += broad ? (double) pw[j] : 0.0;
+                    bins[lane] += broad ? 1.0f : 0.0f;
+                }
+            for (int lane = 0; lane < 4; ++lane)
             {
-                s.sum[(size_t) current] = sum;
-                s.count[(size_t) current] = binsIn;
+                s.sum[(size_t) run[lane].column] = sums[lane];
+                s.count[(size_t) run[lane].column] = bins[lane];
+                addRun (run[lane], run[lane].firstBin + shortest);
             }
-            current = column;
-            sum = s.sum[c];
-            binsIn = s.count[c];
         }
-        const float p = power[(size_t) j];
-        if (s.kinds[(size_t) j] == broadband)
-        {
-            sum += (double) p;
-            binsIn += 1.0f;
-        }
-        else
-        {
-            const auto f = (float) ((double) j * binHz);
-            s.tone[c] = std::max (s.tone[c], powerToDb (p) + tiltAt (f, tilt));
-        }
-    }
-    if (current >= 0)
+    for (; r < numRuns; ++r)
+        addRun (m.runs[r], m.runs[r].firstBin);
+    // A tone's bins, at their peak level.
+    for (const auto& run : m.runs)
     {
-        s.sum[(size_t) current] = sum;
-        s.count[(size_t) current] = binsIn;
+        if (s.count[(size_t) run.column] == (float) (run.endBin - run.firstBin) && m.runsApart)
+            continue; // all broadband
+        const auto c = (size_t) run.column;
+        for (int j = run.firstBin; j < run.endBin; ++j)
+            if (kd[j] != broadband)
+            {
+                const auto f = (float) ((double) j * binHz);
+                s.tone[c] = std::max (s.tone[c], powerToDb (pw[j]) + tiltAt (f, tilt));
+            }
     }
 
     const int radius = columnSmoothingRadius (count);

@@ -82,6 +82,14 @@ namespace SpectrumLevels
             float x0 = 0.0f, width = 0.0f, fMin = 0.0f, fMax = 0.0f;
             int first = 0, last = -1;         // the bins read
             std::vector<int> binColumn;       // per bin first..last: its column, or -1 outside the range
+            // The same as runs of neighbouring bins in one column, in bin order; runsApart when no column
+            // has two runs (the bins' columns rise with the bins).
+            struct Run
+            {
+                int column, firstBin, endBin;
+            };
+            std::vector<Run> runs;
+            bool runsApart = true;
             std::vector<int> filled;          // columns that hold a bin
             std::vector<float> octaves;       // per filled column: its centre, octaves from 1 kHz
             std::vector<std::uint8_t> sparse; // per filled column: weighted over the filled columns only

@@ -81,14 +81,14 @@ TEST_F (SpectrogramDisplayTest, FreezeKeepsTheImageAndReadsNothing)
     frame();
     frame();
     const auto before = display.spectrogramImage.createCopy();
-    const auto newest = display.sgMono.back();
+    auto& shortest = display.analyser.resolutions[SpectrogramAnalyser::numResolutions - 1];
 
     pushTone (3000.0f, 0.9f, 4000); // new audio that a read would pick up
-    display.sgMono.back() = 12345.0f;
+    shortest.transform->input()[shortest.size - 2] = 12345.0f;
     frame (true);
     frame (true);
     EXPECT_EQ (display.writeColumn, 2);
-    EXPECT_EQ (display.sgMono.back(), 12345.0f); // the ring was not read
+    EXPECT_EQ (shortest.transform->input()[shortest.size - 2], 12345.0f); // the ring was not read
     EXPECT_TRUE (sameImage (before, display.spectrogramImage));
 
     // Frozen while the view is resized: the image stays as it was, at its old size.
@@ -96,7 +96,6 @@ TEST_F (SpectrogramDisplayTest, FreezeKeepsTheImageAndReadsNothing)
     frame (true);
     EXPECT_EQ (display.imageWidth, 40);
     EXPECT_TRUE (sameImage (before, display.spectrogramImage));
-    (void) newest;
 }
 
 TEST_F (SpectrogramDisplayTest, ResizeClearsToTheBackgroundOfThatMoment)

@@ -391,7 +391,7 @@ class RingMonoTest : public ::testing::TestWithParam<RingCase>
 {
 };
 
-TEST_P (RingMonoTest, EqualsBothChannelsReadThenMixed)
+TEST_P (RingMonoTest, EqualsBothChannelsReadThenMixedAndWindowed)
 {
     const auto& c = GetParam();
     AnalysisRing ring;
@@ -408,12 +408,20 @@ TEST_P (RingMonoTest, EqualsBothChannelsReadThenMixed)
         ring.push (l.data(), r.data(), 97);
     }
     std::vector<float> left ((size_t) c.n), right ((size_t) c.n), expected ((size_t) c.n), mono ((size_t) c.n, -1.0f);
+    std::vector<float> window ((size_t) c.n);
+    for (int i = 0; i < c.n; ++i)
+        window[(size_t) i] = 0.25f + (float) i / (float) c.n; // no zeros: a product shows its sample
     ring.readLatest (left.data(), right.data(), c.n, 0);
     for (int mode = 0; mode <= 4; ++mode)
     {
+        bool anyNonZero = false;
         for (int i = 0; i < c.n; ++i)
-            expected[(size_t) i] = monoMix (mode, left[(size_t) i], right[(size_t) i]);
-        readLatestMono (ring, mode, mono.data(), c.n);
+        {
+            const float x = monoMix (mode, left[(size_t) i], right[(size_t) i]);
+            anyNonZero = anyNonZero || x != 0.0f;
+            expected[(size_t) i] = x * window[(size_t) i];
+        }
+        EXPECT_EQ (readLatestMonoWindowed (ring, mode, window.data(), mono.data(), c.n), anyNonZero) << "mode " << mode;
         for (int i = 0; i < c.n; ++i)
             ASSERT_EQ (bits (mono[(size_t) i]), bits (expected[(size_t) i])) << "mode " << mode << " sample " << i;
     }
@@ -470,4 +478,120 @@ TEST (SpectrumRateChangeTest, BinsBackInThePlotStartFromTheFloor)
         ASSERT_EQ (view.getHistoryDb()[(size_t) j], spectrumFloorDb) << "bin " << j;
     }
 }
+} // namespace
+
+namespace
+{
+// --- the columns' broadband sums: four columns side by side give each column's own chain ----------
+
+struct RunsCase
+{
+    const char* name;
+    float width, fMin, fMax;
+    int fftSize;
+};
+
+class ColumnRunsTest : public ::testing::TestWithParam<RunsCase>
+{
+};
+
+TEST_P (ColumnRunsTest, ColumnsSummedSideBySideEqualOneColumnAtATime)
+{
+    const auto& c = GetParam();
+    const int numBins = c.fftSize / 2;
+    std::mt19937 rng (8);
+    std::exponential_distribution<float> noise (1.0e4f);
+    std::vector<float> power ((size_t) numBins);
+    for (int j = 0; j < numBins; ++j)
+        power[(size_t) j] = j % 211 == 40 ? 0.3f : (j % 53 == 0 ? 0.0f : noise (rng)); // tones, empty bins
+    const SpectrumPlotMapping plot { 34.0f, 26.0f, c.width, 111.0f, c.fMin, c.fMax, -90.0f };
+    const double binHz = 48000.0 / c.fftSize;
+
+    std::vector<float> sideBySide ((size_t) c.width), oneAtATime ((size_t) c.width);
+    SpectrumLevels::ColumnScratch a, b;
+    SpectrumLevels::columnLevels (power, binHz, 1.5f, plot, sideBySide, a);
+    ASSERT_TRUE (a.mapping.runsApart);
+    ASSERT_GE (a.mapping.runs.size(), 8u);
+    SpectrumLevels::columnLevels (power, binHz, 1.5f, plot, oneAtATime, b); // builds b's mapping
+    b.mapping.runsApart = false;                                              // then every run alone
+    SpectrumLevels::columnLevels (power, binHz, 1.5f, plot, oneAtATime, b);
+    int valid = 0;
+    for (size_t i = 0; i < sideBySide.size(); ++i)
+    {
+        ASSERT_EQ (bits (sideBySide[i]), bits (oneAtATime[i])) << "column " << i;
+        valid += sideBySide[i] >= columnValidLimit ? 1 : 0;
+    }
+    EXPECT_EQ (valid, (int) a.mapping.filled.size()) << "every column that holds a bin reads a level";
+}
+
+INSTANTIATE_TEST_SUITE_P (Plots, ColumnRunsTest,
+                          ::testing::Values (RunsCase { "Strip16k", 531.0f, 20.0f, 20000.0f, 16384 },
+                                             RunsCase { "Wide32k", 2876.0f, 20.0f, 20000.0f, 32768 },
+                                             RunsCase { "Bass8k", 876.0f, 20.0f, 250.0f, 8192 },
+                                             RunsCase { "High512", 300.0f, 1500.0f, 20000.0f, 512 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace
+
+namespace
+{
+// --- the spectrogram's transforms read from the ring as from the mixed block ------------------------
+
+struct SpectrogramRingCase
+{
+    const char* name;
+    int mode;              // "channelMode"
+    std::uint32_t startAt; // the ring's counter before the first write
+};
+
+class SpectrogramRingTest : public ::testing::TestWithParam<SpectrogramRingCase>
+{
+};
+
+TEST_P (SpectrogramRingTest, RingReadEqualsTheMixedBlockBitForBit)
+{
+    const auto& c = GetParam();
+    AnalysisRing ring;
+    ring.prepare (65536);
+    ring.setWritePosForTesting (c.startAt);
+    std::mt19937 rng (4);
+    std::normal_distribution<float> gauss (0.0f, 0.2f);
+    std::vector<float> l (1000), r (1000);
+    for (int block = 0; block < 40; ++block)
+    {
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            const auto t = (double) (block * 1000 + (int) i) / 48000.0;
+            l[i] = gauss (rng) + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t);
+            r[i] = gauss (rng) - 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t);
+        }
+        ring.push (l.data(), r.data(), 1000);
+    }
+    std::vector<float> left (SpectrogramAnalyser::blockSize), right (SpectrogramAnalyser::blockSize), mono (SpectrogramAnalyser::blockSize);
+    ring.readLatest (left.data(), right.data(), SpectrogramAnalyser::blockSize, 0);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = monoMix (c.mode, left[i], right[i]);
+
+    SpectrogramAnalyser fromBlock, fromRing;
+    fromBlock.prepare (48000.0);
+    fromRing.prepare (48000.0);
+    fromBlock.analyse (mono.data(), 48000.0);
+    fromRing.analyse (ring, c.mode, 48000.0);
+    for (int res = 0; res < SpectrogramAnalyser::numResolutions; ++res)
+    {
+        const auto& a = fromBlock.resolutions[res];
+        const auto& b = fromRing.resolutions[res];
+        for (size_t k = 0; k < a.power.size(); ++k)
+            ASSERT_EQ (bits (a.power[k]), bits (b.power[k])) << "resolution " << res << " bin " << k;
+        for (size_t k = 0; k < a.magnitudesDb.size(); ++k)
+            ASSERT_EQ (bits (a.magnitudesDb[k]), bits (b.magnitudesDb[k])) << "resolution " << res << " bin " << k;
+        EXPECT_EQ (a.kinds, b.kinds) << "resolution " << res;
+    }
+    EXPECT_GT (std::max (fromRing.blendedLevel (440.0f), fromRing.blendedLevel (3000.0f)), -40.0f); // a tone to read
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, SpectrogramRingTest,
+                          ::testing::Values (SpectrogramRingCase { "Mid", 0, 0 }, SpectrogramRingCase { "Side", 2, 0 },
+                                             SpectrogramRingCase { "Left", 3, 0 }, SpectrogramRingCase { "Right", 4, 0 },
+                                             SpectrogramRingCase { "MidAcrossTheCounterWrap", 1, 0xffff0000u }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
