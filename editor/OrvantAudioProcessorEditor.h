@@ -127,6 +127,7 @@ public:
     // screenProbe; while it says no, the tick runs at most once per 15 ms instead of 9.5.
     std::function<bool()> refreshRateProbe { [this] { return displayReportsRefreshRate(); } };
     bool displayReportsRefreshRate();
+    static void giveRatelessDisplaysFrameRate();
     // Showing, not minimised, and its native window viewable. An editor with no window on a display
     // is driven by hand (tests, offscreen rendering) and counts as seen.
     bool isOnScreenNow();

@@ -79,7 +79,41 @@ const PaceCase paceCases[] = {
     { "Reported60Hz", true, 1000.0 / 60.0, 60 },     { "Reported100Hz", true, 10.0, 100 },
     { "Reported144Hz", true, 1000.0 / 144.0, 72 },   { "UnknownFallback100Hz", false, 10.0, 50 },
     { "UnknownButCalledAt60Hz", false, 1000.0 / 60.0, 60 },
+    // The framework's record of such a display is given 50 Hz: its callbacks then come every 20 ms.
+    { "UnknownGiven50Hz", false, 20.0, 50 },
 };
+
+// The framework's list of displays, put back as it was when the test ends.
+struct ScopedDisplayList
+{
+    ScopedDisplayList() : saved (displays().displays) {}
+    ~ScopedDisplayList() { displays().displays = saved; }
+    static juce::Displays& displays() { return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()); }
+    juce::Array<juce::Displays::Display> saved;
+};
+
+TEST_F (EditorFrameTickTest, DisplaysWithoutARefreshRateAreGivenTheRateFramesArePacedAt)
+{
+    const ScopedDisplayList scoped;
+    auto& list = ScopedDisplayList::displays().displays;
+    list.clearQuick();
+    for (const std::optional<double> rate : { std::optional<double>(), std::optional<double> (0.0), std::optional<double> (59.94),
+                                              std::optional<double> (144.0) })
+    {
+        juce::Displays::Display d;
+        d.totalArea = d.userArea = { 0, 0, 1920, 1080 };
+        d.verticalFrequencyHz = rate;
+        list.add (d);
+    }
+
+    open (juce::AudioProcessor::wrapperType_VST3); // before any window exists, as in a host
+
+    ASSERT_EQ (list.size(), 4);
+    EXPECT_EQ (list[0].verticalFrequencyHz, std::optional<double> (50.0)) << "none reported";
+    EXPECT_EQ (list[1].verticalFrequencyHz, std::optional<double> (50.0)) << "zero reported";
+    EXPECT_EQ (list[2].verticalFrequencyHz, std::optional<double> (59.94)) << "a real rate is kept";
+    EXPECT_EQ (list[3].verticalFrequencyHz, std::optional<double> (144.0));
+}
 
 INSTANTIATE_TEST_SUITE_P (Displays, EditorPaceTest, ::testing::ValuesIn (paceCases),
                           [] (const auto& info) { return std::string (info.param.name); });
