@@ -256,7 +256,7 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
             const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
             juce::Path backing;
             backing.addRoundedRectangle (box.withWidth (std::min (width + 4.0f, box.getWidth())).translated (-2.0f, 0.0f), 2.0f);
-            axis.lines.push_back ({ y, std::move (label), std::move (backing) });
+            axis.lines.push_back ({ y, std::move (label), box, std::move (backing) });
         }
     }
 
@@ -266,10 +266,9 @@ void SpectrogramDisplay::drawAxis (juce::Graphics& g, juce::Rectangle<float> are
         g.setColour (CurrentTheme::track.withAlpha ((juce::uint8) 0x66));
         drawLineOffData (g, { (int) x0, (int) y0 }, juce::roundToInt (y), x0, pw);
         // A backing keeps the label readable once the image behind it fills with colour.
-        const juce::Rectangle<float> box (x0 + 3.0f, y - 13.0f, 36.0f, 13.0f);
         g.setColour (CurrentTheme::background.withAlpha ((juce::uint8) 224));
         g.fillPath (line.backing);
         g.setColour (CurrentTheme::text);
-        g.drawText (line.text, box, juce::Justification::topLeft, true);
+        g.drawText (line.text, line.box, juce::Justification::topLeft, true);
     }
 }

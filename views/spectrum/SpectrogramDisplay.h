@@ -83,7 +83,8 @@ public:
     {
         float y;
         juce::String text;
-        juce::Path backing; // the label's rounded backing, built once rather than on every paint
+        juce::Rectangle<float> box; // where the label's text goes
+        juce::Path backing;         // the label's rounded backing, built once rather than on every paint
     };
     struct Axis
     {

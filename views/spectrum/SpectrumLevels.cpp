@@ -160,7 +160,6 @@ float powerToDb (double p) noexcept
     return DecibelKernels::powerToDb (p);
 }
 
-
 int binsRead (int numBins, double binHz, float fMax) noexcept
 {
     // A column reads up to a bin past fMax's, a bar two, and a tone test a neighbourhood beyond that.
