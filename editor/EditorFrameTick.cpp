@@ -16,6 +16,7 @@ constexpr double unknownRateTickIntervalMs = 15.0;
 constexpr double screenProbeIntervalMs = 200.0;
 // The rate the framework's display record is given where it has none (see giveRatelessDisplaysFrameRate).
 constexpr int rateForRatelessDisplaysHz = 50;
+constexpr int tooltipDelayMs = 600;
 constexpr float fadeStep = 0.12f;         // nine steps to 1.0
 constexpr juce::uint32 logoThemeColour = 0xff010101;
 
@@ -69,7 +70,9 @@ void OrvantAudioProcessorEditor::frameTick()
         return;
     lastTickMs = now;
 
-    if (! seenAt (now))
+    const bool seen = seenAt (now);
+    followPointerForTooltips (seen);
+    if (! seen)
         return; // nothing drawn for nobody; the processor goes on measuring
 
     // The views' filters, envelopes and glides decay towards zero in silence and end in denormals (and
@@ -168,6 +171,25 @@ bool OrvantAudioProcessorEditor::seenAt (double nowMs)
         displayRateKnown = refreshRateProbe();
     }
     return onScreen;
+}
+
+void OrvantAudioProcessorEditor::followPointerForTooltips (bool seen)
+{
+    // The framework's tooltip window polls the pointer on two timers for as long as it exists (its own,
+    // and the desktop's for global mouse listeners, 50 times a second once the pointer has moved), each
+    // poll a round trip to the X server. A tip only shows over this window: the tooltip window exists
+    // while the pointer is there, so a window that the pointer has left, or that nobody sees, polls
+    // nothing.
+    bool wanted = false;
+    if (auto* peer = getPeer(); peer != nullptr && seen)
+        if (auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
+            wanted = under->getPeer() == peer;
+    if (wanted == tooltipWindow.has_value())
+        return;
+    if (wanted)
+        tooltipWindow.emplace (this, tooltipDelayMs);
+    else
+        tooltipWindow.reset();
 }
 
 void OrvantAudioProcessorEditor::updateChannelSegment()

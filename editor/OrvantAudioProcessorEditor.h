@@ -136,7 +136,8 @@ public:
     OrvantAudioProcessor& audioProcessor;
     OrvantLookAndFeel lookAndFeel;
     std::unique_ptr<juce::Drawable> logo;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    // Made while the pointer is over the editor's window, where a tip can show; see followPointerForTooltips.
+    std::optional<juce::TooltipWindow> tooltipWindow;
     int lastThemeIndex = -1;
     ThemePalette fadeFrom {};
     float fadeProgress = 1.0f;
@@ -226,6 +227,7 @@ public:
 
 private:
     bool seenAt (double nowMs);
+    void followPointerForTooltips (bool seen);
     float paramValue (const char* id) const; // plain value, 0 for an unknown id
     static const char* compactButtonTooltip (bool compactOn);
     void setupHeaderKnob (juce::Slider&, const juce::String& tooltip);

@@ -222,6 +222,17 @@ protected:
         pumpMessages (100);
     }
 
+    // Moves the display's pointer, as a user would: the framework learns of it from the server's events.
+    void warpPointer (juce::Point<int> screen)
+    {
+        auto* connection = xcb_connect (nullptr, nullptr);
+        const auto root = xcb_setup_roots_iterator (xcb_get_setup (connection)).data->root;
+        xcb_warp_pointer (connection, XCB_NONE, root, 0, 0, 0, 0, (int16_t) screen.x, (int16_t) screen.y);
+        free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr));
+        xcb_disconnect (connection);
+        pumpMessages (100);
+    }
+
     CountingHost host;
 };
 } // namespace
@@ -270,4 +281,32 @@ TEST_F (EditorRepaintOnScreen, UnmappedWindowGetsNoWorkAndShowsTheCurrentStateWh
     tick();
     EXPECT_GT (paintsAfter(), 0);
     EXPECT_NEAR (editor->meter.rmsDb[0], 20.0f * std::log10 (0.5f / std::sqrt (2.0f)), 0.1f);
+}
+
+TEST_F (EditorRepaintOnScreen, TooltipsArePolledForOnlyWhileThePointerIsOverASeenWindow)
+{
+    const auto window = host.getScreenBounds();
+    const auto inside = editor->presetBox.getScreenBounds().getCentre();
+    const juce::Point<int> outside { window.getRight() + 20, window.getBottom() + 20 };
+    auto tooltipsAfterTick = [this]
+    {
+        nowMs += 250.0; // past the screen probe's interval
+        editor->frameTick();
+        return editor->tooltipWindow.has_value();
+    };
+
+    warpPointer (inside);
+    EXPECT_TRUE (tooltipsAfterTick());
+    EXPECT_EQ (editor->tooltipWindow->getParentComponent(), editor.get());
+
+    warpPointer (outside);
+    EXPECT_FALSE (tooltipsAfterTick());
+
+    warpPointer (inside);
+    EXPECT_TRUE (tooltipsAfterTick());
+    setMapped (false);
+    EXPECT_FALSE (tooltipsAfterTick()) << "a window nobody sees shows no tip";
+    setMapped (true);
+    EXPECT_TRUE (tooltipsAfterTick());
+    warpPointer (outside);
 }
