@@ -149,8 +149,16 @@ for program in "${programs[@]}"; do
     sleep 0.1
   done
   [ -n "$wid" ] || { echo "no window from $program" >&2; cat "$work/program.log" >&2; exit 1; }
-  sleep 2
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The shell's notice bar ("Audio input is muted ...") appears once the audio device is open, which can
+  # take seconds on a busy machine, and moves the editor down: the sizes below are read once the window
+  # has kept its size for 3 s (at most 20 s).
+  last="" same=0
+  for _ in $(seq 40); do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    if [ "${WIDTH}x${HEIGHT}" = "$last" ]; then same=$((same + 1)); else same=0; last="${WIDTH}x${HEIGHT}"; fi
+    [ "$same" -ge 6 ] && break
+  done
   # The editor fills the window below the program's own title bar.
   border=$(((WIDTH - 1200) / 2))
   extra_w=$((WIDTH - 1200)) extra_h=$((HEIGHT - 660))
