@@ -285,6 +285,7 @@ void OrvantAudioProcessorEditor::applyWindowMode()
             const int frame = window->getWidth() - getWidth();
             setBounds (getX(), getY(), juce::jmax (0, user.getWidth() - frame), stripHeight);
             window->setTopLeftPosition (user.getX(), user.getY());
+            settleWindowLater (user.getPosition(), { getWidth(), getHeight() });
         }
         else
         {
@@ -305,8 +306,33 @@ void OrvantAudioProcessorEditor::applyWindowMode()
         // Back where the window was before the strip took the top of the screen.
         if (window != nullptr && fullWindowPosition.has_value())
             window->setTopLeftPosition (*fullWindowPosition);
+        if (window != nullptr)
+            settleWindowLater (window->getPosition(), { w, h });
     }
     windowModePending = false;
+}
+
+// The switch above resizes the standalone window several times in a row (its limits, its border, its
+// size). A window manager answers each resize with the size it gave, and an answer that arrives after
+// the next resize was asked for puts the window back to that earlier size: now and then the strip came
+// out as wide as the full window and 400 high, where it stayed. Once the answers are in, the window is
+// put where and how large the switch left it, if it is not there.
+void OrvantAudioProcessorEditor::settleWindowLater (juce::Point<int> windowPosition, juce::Point<int> editorSize)
+{
+    juce::Timer::callAfterDelay (windowSettleMs,
+                                 [safe = juce::Component::SafePointer<OrvantAudioProcessorEditor> (this),
+                                  serial = windowModeSerial, windowPosition, editorSize]
+                                 {
+                                     if (safe == nullptr || safe->windowModeSerial != serial)
+                                         return;
+                                     auto* window = dynamic_cast<juce::DocumentWindow*> (safe->getTopLevelComponent());
+                                     if (window == nullptr)
+                                         return;
+                                     if (safe->getWidth() != editorSize.x || safe->getHeight() != editorSize.y)
+                                         safe->setSize (editorSize.x, editorSize.y);
+                                     if (window->getPosition() != windowPosition)
+                                         window->setTopLeftPosition (windowPosition);
+                                 });
 }
 
 void OrvantAudioProcessorEditor::askHostAgainForTheStrip()

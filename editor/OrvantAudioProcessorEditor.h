@@ -61,6 +61,8 @@ public:
     void applyWindowMode();
     // Called by resized(): a host laid the strip out outside its limits after a switch; ask once more.
     void askHostAgainForTheStrip();
+    static constexpr int windowSettleMs = 400;
+    void settleWindowLater (juce::Point<int> windowPosition, juce::Point<int> editorSize);
     void layoutCompactStrip();
     void meterSplitterDragged (int delta);
     void rowSplitterDragged (int delta);

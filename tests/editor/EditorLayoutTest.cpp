@@ -402,6 +402,35 @@ TEST_F (StandaloneWindowOnScreen, FullPutsTheWindowBackWhereItWas)
     EXPECT_EQ (e.getBounds().getHeight(), 900);
 }
 
+// A window manager's answer to one of a switch's resizes can arrive after the next was asked for and
+// put the window back to that earlier size; once the answers are in, the window goes where the switch
+// put it.
+TEST_F (StandaloneWindowOnScreen, AWindowSizedBackByALateAnswerIsPutRightOnceSettled)
+{
+    auto& e = openInWindowAt ({ 359, 181 });
+    switchTo (true);
+    const auto strip = e.getBounds().getBottomRight() - e.getPosition();
+    ASSERT_EQ (strip.y, 160);
+    e.setSize (1500, 400); // what a late answer to the squeeze into the strip's limits left
+    window->setTopLeftPosition (359, 181);
+    pumpMessages (OrvantAudioProcessorEditor::windowSettleMs + 200);
+    EXPECT_EQ (e.getWidth(), strip.x);
+    EXPECT_EQ (e.getHeight(), 160);
+    EXPECT_EQ (window->getPosition(), userArea().getPosition());
+
+    switchTo (false);
+    e.setSize (1500, 620);
+    pumpMessages (OrvantAudioProcessorEditor::windowSettleMs + 200);
+    EXPECT_EQ (e.getWidth(), 1500);
+    EXPECT_EQ (e.getHeight(), 900);
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (359, 181));
+
+    // A size the user gives the window afterwards stays.
+    e.setSize (1600, 1000);
+    pumpMessages (OrvantAudioProcessorEditor::windowSettleMs + 200);
+    EXPECT_EQ (e.getWidth(), 1600);
+}
+
 TEST_F (StandaloneWindowOnScreen, StripSpansTheDisplaysUserAreaAndNoMore)
 {
     auto& e = openInWindowAt ({ 359, 181 });
