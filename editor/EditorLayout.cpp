@@ -328,10 +328,9 @@ void OrvantAudioProcessorEditor::settleWindowLater (juce::Point<int> windowPosit
                                      auto* window = dynamic_cast<juce::DocumentWindow*> (safe->getTopLevelComponent());
                                      if (window == nullptr)
                                          return;
-                                     if (safe->getWidth() != editorSize.x || safe->getHeight() != editorSize.y)
-                                         safe->setSize (editorSize.x, editorSize.y);
-                                     if (window->getPosition() != windowPosition)
-                                         window->setTopLeftPosition (windowPosition);
+                                     // Both do nothing where the window already is.
+                                     safe->setSize (editorSize.x, editorSize.y);
+                                     window->setTopLeftPosition (windowPosition);
                                  });
 }
 
