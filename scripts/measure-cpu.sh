@@ -37,7 +37,7 @@ fi
 for p in "${programs[@]}"; do
   [ -x "$p" ] || { echo "not an executable program: $p" >&2; exit 2; }
 done
-for tool in Xvfb openbox xdotool pulseaudio pactl paplay sox taskset; do
+for tool in Xvfb openbox xdotool pulseaudio pactl pacat sox taskset; do
   command -v "$tool" > /dev/null || { echo "missing: $tool (scripts/setup.sh installs it)" >&2; exit 2; }
 done
 
@@ -77,14 +77,11 @@ sox -n -r 48000 -c 2 "$work/noise.wav" synth 30 pinknoise pinknoise vol 0.12
 sox -n -r 48000 -c 2 "$work/kick.wav" synth 30 sine 55 tremolo 2 100 vol 0.5
 sox -m "$work/chord.wav" "$work/high.wav" "$work/noise.wav" "$work/kick.wav" "$work/music.wav" norm -6
 play_music() {
-  (
-    trap 'kill "$player" 2> /dev/null; exit 0' TERM
-    while true; do
-      paplay "$work/music.wav" &
-      player=$!
-      wait "$player" || sleep 1
-    done
-  ) &
+  # One stream for as long as the music plays: a player started anew at every loop of the file costs
+  # every stream on the sink (the program's own audio device among them) a burst of work, which would
+  # land in whichever state is being measured.
+  sox -q "$work/music.wav" -t raw -e signed-integer -b 16 - repeat 1000 2> /dev/null \
+    | pacat --raw --format=s16le --rate=48000 --channels=2 --device=music &
   music_pid=$!
 }
 stop_music() { kill "$music_pid" 2> /dev/null || true; wait "$music_pid" 2> /dev/null || true; }
