@@ -249,18 +249,16 @@ int PulseCaptureBackend::nextPacketSize()
     // sends a pass's audio in several small blocks; pumping after each one sent each block's release
     // back on its own (a wake-up of the loop, a signal to the server, a poll: some ten system calls a
     // block). Drained first, the pass's releases go in the one pump that then finds the queue empty.
-    if (pa->pa_stream_get_state (stream) == PA_STREAM_READY)
+    size_t bytes = pa->pa_stream_get_state (stream) == PA_STREAM_READY ? pa->pa_stream_readable_size (stream) : 0;
+    if (bytes == (size_t) -1 || bytes < frameBytes)
     {
-        const size_t held = pa->pa_stream_readable_size (stream);
-        if (held != (size_t) -1 && held >= frameBytes)
-            return (int) std::min<size_t> (held / frameBytes, (size_t) std::numeric_limits<int>::max());
+        pump();
+        if (pa->pa_stream_get_state (stream) != PA_STREAM_READY || ! contextReady())
+            return -1;
+        bytes = pa->pa_stream_readable_size (stream);
+        if (bytes == (size_t) -1)
+            return -1;
     }
-    pump();
-    if (pa->pa_stream_get_state (stream) != PA_STREAM_READY || ! contextReady())
-        return -1;
-    const size_t bytes = pa->pa_stream_readable_size (stream);
-    if (bytes == (size_t) -1)
-        return -1;
     return (int) std::min<size_t> (bytes / frameBytes, (size_t) std::numeric_limits<int>::max());
 }
 
