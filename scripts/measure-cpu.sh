@@ -21,6 +21,10 @@
 # per thread name: what the program's own threads, the framework's timer and audio threads and the sound
 # library's threads each cost).
 # A MINI figure marked * was taken while the window had not become the strip (the click on MINI missed).
+# A second table counts, per state, the playback streams that the sound server created while the state
+# was measured: the program's audio device keeps one for as long as it runs, so a count above 0 means
+# the device's output stream was being torn down and made again (underruns), which costs the sound
+# library's threads in the program several times their usual share; read such a state's figure with that.
 # Not a pass/fail test: shared machines are noisy, so the load average is printed with the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +73,8 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no -
 pids+=($!)
 for _ in $(seq 100); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
 pactl set-default-sink music
+stdbuf -oL pactl subscribe > "$work/events" 2> /dev/null &
+pids+=($!)
 
 # --- the music: a chord whose notes swell at different rates, pink noise, kick-like pulses ----------
 sox -n -r 48000 -c 2 "$work/chord.wav" synth 30 sine 110 sine 165 tremolo 0.7 60 vol 0.25
@@ -105,12 +111,13 @@ thread_ticks() { # "tid ticks name" for every thread of a process
   done
 }
 measure() { # % of one core over measure_seconds; $2 names the state for its screenshot
-  local pid=$1 t0 t1 c0 c1
+  local pid=$1 t0 t1 c0 c1 e0
   sleep "$settle_seconds"
   if [ -n "${SCREENSHOTS:-}" ]; then
     mkdir -p "$SCREENSHOTS" && import -window root "$SCREENSHOTS/$run-$2.png" 2> /dev/null || true
   fi
   [ -z "${THREADS:-}" ] || thread_ticks "$pid" > "$work/threads0"
+  e0=$(wc -l < "$work/events")
   c0=$(cpu_ticks "$pid"); t0=$(date +%s.%N)
   if [ -n "${PERF_DIR:-}" ]; then
     mkdir -p "$PERF_DIR"
@@ -119,6 +126,7 @@ measure() { # % of one core over measure_seconds; $2 names the state for its scr
     sleep "$measure_seconds"
   fi
   c1=$(cpu_ticks "$pid"); t1=$(date +%s.%N)
+  tail -n +"$((e0 + 1))" "$work/events" | grep -c "'new' on sink-input" > "$work/restarts-$run-$2" || true
   if [ -n "${THREADS:-}" ]; then
     mkdir -p "$THREADS"
     thread_ticks "$pid" > "$work/threads1"
@@ -132,6 +140,7 @@ measure() { # % of one core over measure_seconds; $2 names the state for its scr
 }
 
 results=()
+restarts=()
 run=0
 for program in "${programs[@]}"; do
   run=$((run + 1))
@@ -202,6 +211,7 @@ for program in "${programs[@]}"; do
   kill "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
   results+=("$(printf '%s|' "${row[@]}")")
+  restarts+=("$(for s in visible-1200x660 visible-1900x1000 minimised silence mini; do cat "$work/restarts-$run-$s"; done | paste -sd'|')")
 done
 
 echo
@@ -213,4 +223,13 @@ for r in "${results[@]}"; do
   n=$((n + 1))
   IFS='|' read -r program a b c d e <<< "$r"
   printf '%-8s | %-12s | %-13s | %-9s | %-15s | %-5s | %s\n' "$n" "$a" "$b" "$c" "$d" "$e" "$program"
+done
+echo
+echo "playback streams created while each state was measured (0: the audio device's output ran steadily)"
+printf '%-8s | %-12s | %-13s | %-9s | %-15s | %-5s\n' "run" "1200x660" "1900x1000" "minimised" "visible silence" "MINI"
+n=0
+for r in "${restarts[@]}"; do
+  n=$((n + 1))
+  IFS='|' read -r a b c d e <<< "$r"
+  printf '%-8s | %-12s | %-13s | %-9s | %-15s | %-5s\n' "$n" "$a" "$b" "$c" "$d" "$e"
 done
