@@ -44,10 +44,15 @@ public:
     static juce::Path buttonOutline (float width, float height, bool connectedLeft, bool connectedRight);
     // Width of a bar slider's value bar: the thumb position relative to the bar, clamped to 0..width.
     static float valueBarWidth (float sliderPos, float x, float width) noexcept;
-    // A bar slider's value colours in the live theme: over the value bar and over the bare track.
+    // A bar slider's value colours in the live theme: one ink for the whole text (made readable on the
+    // bare track), and a halo round its glyphs where they lie over the value bar, in the background's
+    // colour, so the ink reads against the halo whatever the bar's colour and wherever the bar ends.
     struct SliderInks
     {
-        juce::Colour overBar, overTrack;
+        juce::Colour ink, halo;
     };
     static SliderInks sliderTextInks() noexcept;
+    static constexpr float sliderHaloThickness = 2.4f;
+    // The bar's end on the device's pixel grid, so no column is half bar and half track.
+    static float snappedBarWidth (float width, float x, float devicePixelsPerUnit) noexcept;
 };
