@@ -1,5 +1,6 @@
 #include "editor/OrvantLookAndFeel.h"
 
+#include "editor/PopupWindowShape.h"
 #include "editor/WindowRenderer.h"
 #include "views/style/CurrentTheme.h"
 #include "views/style/Legibility.h"
@@ -238,9 +239,18 @@ std::unique_ptr<juce::LowLevelGraphicsContext> OrvantLookAndFeel::createGraphics
     return std::make_unique<WindowRenderer> (image, origin, initialClip);
 }
 
-void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
+void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                                   juce::Image&)
 {
+    // A window of its own on a display that does not compose translucent windows: everything outside
+    // the outline would show black, so the window is cut to the outline, and the pixels along its edge
+    // blend with the panel rather than with the transparent black under them.
+    if (box.isOnDesktop() && ! popUpsCanBeTranslucent())
+    {
+        shapeWindowToPath (box, path);
+        g.fillAll (T::panel.withAlpha ((juce::uint8) 255));
+    }
+
     // Opaque: the settings and the guide lie over busy views, whose bars and numbers would show
     // through the text.
     g.setColour (T::panel.withAlpha ((juce::uint8) 255));
