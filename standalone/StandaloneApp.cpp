@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+#include "editor/StandaloneWindowFit.h"
+
 namespace
 {
 // The framework's own standalone application, with one difference: without a display (no X server, or
@@ -53,6 +55,10 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
+        // Before it shows: sized, placed and if need be drawn smaller to fit the display.
+        auto* settings = appProperties.getUserSettings();
+        fitStandaloneWindowToScreen (*mainWindow, mainWindow->getAudioProcessor()->getActiveEditor(),
+                                     settings != nullptr && settings->containsKey ("windowX"));
         mainWindow->setVisible (true);
     }
 
