@@ -9,7 +9,7 @@ namespace
 double floorToPercent (double s) noexcept { return std::floor (s * 100.0 + 1.0e-9) / 100.0; }
 
 // A logical length at scale 1 in logical pixels at scale s, rounded towards the inside.
-int atScale (int length, double s) noexcept { return (int) std::floor ((double) length / s + 1.0e-9); }
+int atScale (int length, double s) noexcept { return (int) std::floor ((double) length / s + 1.0e-6); }
 
 int clampToRoom (int wanted, int minimum, int room) noexcept { return std::max (minimum, std::min (wanted, room)); }
 } // namespace
@@ -33,12 +33,17 @@ ScreenFit fitToScreen (const ScreenFitRequest& r) noexcept
         s = std::min (s, (double) user.getWidth() / needW);
     if (needH > 0.0)
         s = std::min (s, (double) user.getHeight() / needH);
-    s = s < 1.0 ? std::max (floorToPercent (s), 0.1) : 1.0;
+    if (s < 1.0)
+    {
+        // The largest whole number of device pixels per logical pixel that fits, when there is one.
+        const double device = std::floor (s * r.displayScale + 1.0e-9);
+        s = device >= 1.0 ? device / r.displayScale : std::max (floorToPercent (s), 0.1);
+    }
     fit.scale = s;
 
     // The user area as the program sees it at that scale.
-    const juce::Rectangle<int> room ((int) std::ceil ((double) user.getX() / s - 1.0e-9),
-                                     (int) std::ceil ((double) user.getY() / s - 1.0e-9),
+    const juce::Rectangle<int> room ((int) std::ceil ((double) user.getX() / s - 1.0e-6),
+                                     (int) std::ceil ((double) user.getY() / s - 1.0e-6),
                                      atScale (user.getWidth(), s), atScale (user.getHeight(), s));
     fit.editorSize = { clampToRoom (r.wantedEditor.x, r.minimumEditor.x, room.getWidth() - r.frame.x),
                        clampToRoom (r.wantedEditor.y, r.minimumEditor.y, room.getHeight() - r.frame.y) };

@@ -17,6 +17,7 @@ void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProce
     const double current = juce::Desktop::getInstance().getGlobalScaleFactor();
     ScreenFitRequest request;
     request.userArea = (display->userArea.toDouble() * current).toNearestInt();
+    request.displayScale = display->scale / current;
     request.frame = { window.getWidth() - editor->getWidth(), window.getHeight() - editor->getHeight() };
     request.minimumEditor = { OrvantAudioProcessorEditor::minFullWidth, OrvantAudioProcessorEditor::minFullHeight };
     request.largestPopUp = editor->settingsCallOutSize();

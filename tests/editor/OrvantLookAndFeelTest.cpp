@@ -44,7 +44,7 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
 
     const juce::uint32 transparent = 0x00000000;
     // Text on the accent is the background colour wherever that reads on it: every theme but Light.
-    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent));
+    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent), readableContrastOnFill);
     EXPECT_EQ (onAccent == juce::Colour (p.background), GetParam() != 5);
     const struct
     {

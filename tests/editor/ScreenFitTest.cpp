@@ -1,6 +1,7 @@
 // The standalone window and the largest pop-up fit the display's user area, at every display scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "editor/ScreenFit.h"
@@ -15,6 +16,7 @@ struct FitCase
 {
     const char* name;
     juce::Rectangle<int> userArea; // logical pixels at global scale 1
+    double displayScale;
     juce::Point<int> wanted;
     std::optional<juce::Point<int>> wantedTopLeft;
     double scale;                  // expected
@@ -30,7 +32,7 @@ class ScreenFitTable : public ::testing::TestWithParam<FitCase>
 TEST_P (ScreenFitTable, WindowAndPopUpFitTheUserArea)
 {
     const auto& c = GetParam();
-    const auto fit = fitToScreen ({ c.userArea, frame, minimum, callOut, c.wanted, c.wantedTopLeft });
+    const auto fit = fitToScreen ({ c.userArea, c.displayScale, frame, minimum, callOut, c.wanted, c.wantedTopLeft });
     EXPECT_NEAR (fit.scale, c.scale, 1e-9);
     EXPECT_EQ (fit.editorSize, c.editorSize);
     EXPECT_EQ (fit.window.getWidth(), fit.editorSize.x + frame.x);
@@ -44,40 +46,49 @@ TEST_P (ScreenFitTable, WindowAndPopUpFitTheUserArea)
     // In device pixels of the display, never more than the user area.
     EXPECT_LE (fit.window.getWidth() * fit.scale, c.userArea.getWidth() + 1e-6);
     EXPECT_LE (fit.window.getHeight() * fit.scale, c.userArea.getHeight() + 1e-6);
+    // A whole number of device pixels per logical pixel wherever one fits.
+    const double device = fit.scale * c.displayScale;
+    if (device >= 1.0)
+    {
+        EXPECT_NEAR (device, std::round (device), 1e-9);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Displays, ScreenFitTable,
     ::testing::Values (
-        // 1920 x 1080 at GNOME scale 2 is 960 x 540 logical: the call-out's 774 px set the scale.
-        FitCase { "Scale2On1920x1080", { 0, 0, 960, 540 }, { 1200, 660 }, std::nullopt, 0.69, { 1200, 660 } },
-        FitCase { "Scale2SavedSizeTooLarge", { 0, 0, 960, 540 }, { 1600, 964 }, std::nullopt, 0.69, { 1383, 718 } },
-        FitCase { "Scale2SavedPositionOffScreen", { 0, 0, 960, 540 }, { 1200, 660 }, juce::Point<int> { -242, -178 }, 0.69,
+        // 1920 x 1080 at GNOME scale 2 is 960 x 540 logical: drawn one device pixel per logical pixel.
+        FitCase { "Scale2On1920x1080", { 0, 0, 960, 540 }, 2.0, { 1200, 660 }, std::nullopt, 0.5, { 1200, 660 } },
+        FitCase { "Scale2SavedSizeTooLarge", { 0, 0, 960, 540 }, 2.0, { 3200, 2000 }, std::nullopt, 0.5, { 1912, 1016 } },
+        FitCase { "Scale2SavedPositionOffScreen", { 0, 0, 960, 540 }, 2.0, { 1200, 660 }, juce::Point<int> { -242, -178 },
+                  0.5, { 1200, 660 } },
+        // 3840 x 2160 at scale 3 is 1280 x 720 logical: two device pixels per logical pixel fit.
+        FitCase { "Scale3On3840x2160", { 0, 0, 1280, 720 }, 3.0, { 1200, 660 }, std::nullopt, 2.0 / 3.0, { 1200, 660 } },
+        FitCase { "Scale1On1920x1080", { 0, 0, 1920, 1080 }, 1.0, { 1200, 660 }, std::nullopt, 1.0, { 1200, 660 } },
+        FitCase { "Scale1LargestEditor", { 0, 0, 1920, 1080 }, 1.0, { 3200, 2000 }, std::nullopt, 1.0, { 1912, 1016 } },
+        FitCase { "Scale1WithAPanel", { 0, 32, 1920, 1048 }, 1.0, { 1200, 660 }, juce::Point<int> { 1500, 900 }, 1.0,
                   { 1200, 660 } },
-        FitCase { "Scale1On1920x1080", { 0, 0, 1920, 1080 }, { 1200, 660 }, std::nullopt, 1.0, { 1200, 660 } },
-        FitCase { "Scale1LargestEditor", { 0, 0, 1920, 1080 }, { 3200, 2000 }, std::nullopt, 1.0, { 1912, 1016 } },
-        FitCase { "Scale1WithAPanel", { 0, 32, 1920, 1048 }, { 1200, 660 }, juce::Point<int> { 1500, 900 }, 1.0,
-                  { 1200, 660 } },
-        FitCase { "SmallLaptop", { 0, 0, 1366, 740 }, { 1200, 660 }, std::nullopt, 0.95, { 1200, 660 } },
-        FitCase { "Scale1_5On1920x1080", { 0, 0, 1280, 720 }, { 1200, 660 }, std::nullopt, 0.93, { 1200, 660 } },
-        FitCase { "FourKAtScale2", { 0, 0, 1920, 1080 }, { 1600, 900 }, std::nullopt, 1.0, { 1600, 900 } }),
+        // Smaller than the minimum at 1x: no whole number fits, so a fraction, to the percent.
+        FitCase { "SmallLaptop", { 0, 0, 1366, 740 }, 1.0, { 1200, 660 }, std::nullopt, 0.95, { 1200, 660 } },
+        FitCase { "FourKAtScale2", { 0, 0, 1920, 1080 }, 2.0, { 1600, 900 }, std::nullopt, 1.0, { 1600, 900 } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ScreenFit, CentredWithoutASavedPosition)
 {
-    const auto fit = fitToScreen ({ { 0, 0, 1920, 1080 }, frame, minimum, callOut, { 1200, 660 }, std::nullopt });
+    const auto fit = fitToScreen ({ { 0, 0, 1920, 1080 }, 1.0, frame, minimum, callOut, { 1200, 660 }, std::nullopt });
     EXPECT_EQ (fit.window, juce::Rectangle<int> (356, 178, 1208, 724));
 }
 
 TEST (ScreenFit, SavedPositionKeptWhereItFits)
 {
-    const auto fit = fitToScreen ({ { 0, 0, 1920, 1080 }, frame, minimum, callOut, { 1200, 660 }, juce::Point<int> { 40, 50 } });
+    const auto fit = fitToScreen ({ { 0, 0, 1920, 1080 }, 1.0, frame, minimum, callOut, { 1200, 660 },
+                                    juce::Point<int> { 40, 50 } });
     EXPECT_EQ (fit.window.getPosition(), juce::Point<int> (40, 50));
 }
 
 TEST (ScreenFit, NoDisplayLeavesTheRequest)
 {
-    const auto fit = fitToScreen ({ {}, frame, minimum, callOut, { 1300, 700 }, juce::Point<int> { 5, 6 } });
+    const auto fit = fitToScreen ({ {}, 1.0, frame, minimum, callOut, { 1300, 700 }, juce::Point<int> { 5, 6 } });
     EXPECT_EQ (fit.scale, 1.0);
     EXPECT_EQ (fit.editorSize, juce::Point<int> (1300, 700));
     EXPECT_EQ (fit.window, juce::Rectangle<int> (5, 6, 1308, 764));

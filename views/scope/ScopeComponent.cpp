@@ -387,7 +387,7 @@ int ScopeComponent::bandWarmUp (uint32_t blockStart, int room) const noexcept
     return std::clamp (warm, 0, std::max (room, 0));
 }
 
-float ScopeComponent::analyseSample (const ColumnWriter& writer, int index, Bands& bands) noexcept
+forcedinline float ScopeComponent::analyseSample (const ColumnWriter& writer, int index, Bands& bands) noexcept
 {
     const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], writer.channelMode);
     bands = splitStep (x, lowPass200, lowPass2000, writer.a200, writer.a2000);
