@@ -239,6 +239,12 @@ std::unique_ptr<juce::LowLevelGraphicsContext> OrvantLookAndFeel::createGraphics
     return std::make_unique<WindowRenderer> (image, origin, initialClip);
 }
 
+void OrvantLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId).withAlpha ((juce::uint8) 255));
+    LookAndFeel_V4::drawTooltip (g, text, width, height);
+}
+
 void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                                   juce::Image&)
 {

@@ -36,6 +36,9 @@ public:
     std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image&, juce::Point<int> origin,
                                                                           const juce::RectangleList<int>& initialClip) override;
 
+    // The framework's tooltip window is opaque but draws a rounded box: its corners were left unpainted
+    // (black). They are filled in the tooltip's own colour first.
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                    juce::Image& cachedImage) override;
 
