@@ -51,7 +51,7 @@ ScreenFit fitToScreen (const ScreenFitRequest& r) noexcept
 
     auto topLeft = room.getCentre() - size / 2;
     if (r.wantedTopLeft.has_value())
-        topLeft = { (int) std::lround (r.wantedTopLeft->x / s), (int) std::lround (r.wantedTopLeft->y / s) };
+        topLeft = *r.wantedTopLeft;
     topLeft.x = juce::jlimit (room.getX(), std::max (room.getX(), room.getRight() - size.x), topLeft.x);
     topLeft.y = juce::jlimit (room.getY(), std::max (room.getY(), room.getBottom() - size.y), topLeft.y);
     fit.window = { topLeft, topLeft + size };

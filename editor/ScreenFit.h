@@ -28,7 +28,9 @@ struct ScreenFitRequest
     juce::Point<int> minimumEditor; // the smallest editor size
     juce::Point<int> largestPopUp;  // the largest pop-up the editor opens, on the same display
     juce::Point<int> wantedEditor;  // the size the editor asks for (its saved size)
-    std::optional<juce::Point<int>> wantedTopLeft; // where the window was, at global scale 1; centred if none
+    // Where the window was last time, as it saved it (logical pixels at the scale it had then, which the
+    // same display gives again); centred if none.
+    std::optional<juce::Point<int>> wantedTopLeft;
 };
 
 // A user area with no size (no display known) leaves everything as asked.

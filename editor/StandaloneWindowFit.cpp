@@ -3,7 +3,8 @@
 #include "editor/OrvantAudioProcessorEditor.h"
 #include "editor/ScreenFit.h"
 
-void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProcessorEditor* e, bool hasSavedPosition)
+void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProcessorEditor* e, bool hasSavedPosition,
+                                  int savedX, int savedY)
 {
     auto* editor = dynamic_cast<OrvantAudioProcessorEditor*> (e);
     const auto& displays = juce::Desktop::getInstance().getDisplays();
@@ -23,7 +24,7 @@ void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProce
     request.largestPopUp = editor->settingsCallOutSize();
     request.wantedEditor = { editor->getWidth(), editor->getHeight() };
     if (hasSavedPosition)
-        request.wantedTopLeft = (window.getPosition().toDouble() * current).roundToInt();
+        request.wantedTopLeft = juce::Point<int> (savedX, savedY);
     const auto fit = fitToScreen (request);
 
     if (fit.scale != current)

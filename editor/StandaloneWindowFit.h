@@ -13,5 +13,7 @@ class AudioProcessorEditor;
 // display: at a display scale of 2 the minimum window is larger than a 1920 x 1080 screen. Called before
 // it shows: where the minimum window or the settings call-out would not fit, the whole program is drawn
 // smaller (the framework's global scale), and the window is sized and placed inside the display's user
-// area. hasSavedPosition: the window stands where it was last time, else it is centred.
-void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProcessorEditor* editor, bool hasSavedPosition);
+// area. With a saved position (the window's own last x and y) it stands there, moved inside the user area
+// where it would not fit; else it is centred.
+void fitStandaloneWindowToScreen (juce::DocumentWindow& window, juce::AudioProcessorEditor* editor, bool hasSavedPosition,
+                                  int savedX, int savedY);

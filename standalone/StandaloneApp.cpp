@@ -57,8 +57,9 @@ public:
             appProperties.getUserSettings(), false);
         // Before it shows: sized, placed and if need be drawn smaller to fit the display.
         auto* settings = appProperties.getUserSettings();
-        fitStandaloneWindowToScreen (*mainWindow, mainWindow->getAudioProcessor()->getActiveEditor(),
-                                     settings != nullptr && settings->containsKey ("windowX"));
+        const bool saved = settings != nullptr && settings->containsKey ("windowX") && settings->containsKey ("windowY");
+        fitStandaloneWindowToScreen (*mainWindow, mainWindow->getAudioProcessor()->getActiveEditor(), saved,
+                                     saved ? settings->getIntValue ("windowX") : 0, saved ? settings->getIntValue ("windowY") : 0);
         mainWindow->setVisible (true);
     }
 

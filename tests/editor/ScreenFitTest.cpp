@@ -94,3 +94,16 @@ TEST (ScreenFit, NoDisplayLeavesTheRequest)
     EXPECT_EQ (fit.window, juce::Rectangle<int> (5, 6, 1308, 764));
 }
 } // namespace
+
+namespace
+{
+// The window saves its position in the program's logical pixels: at display scale 2 the same fit comes
+// back, and the window opens where it was.
+TEST (ScreenFit, SavedPositionAtTheFittedScaleComesBack)
+{
+    const auto fit = fitToScreen ({ { 0, 0, 960, 540 }, 2.0, frame, minimum, callOut, { 1200, 660 },
+                                    juce::Point<int> { 300, 200 } });
+    EXPECT_EQ (fit.scale, 0.5);
+    EXPECT_EQ (fit.window.getPosition(), juce::Point<int> (300, 200));
+}
+} // namespace
