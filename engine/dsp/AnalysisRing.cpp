@@ -2,10 +2,7 @@
 
 void AnalysisRing::prepare (int minCapacity)
 {
-    int cap = 1;
-    while (cap < minCapacity && cap < (1 << 30))
-        cap <<= 1;
-
+    const int cap = ringCapacityFor (minCapacity);
     capacity = cap;
     mask = cap - 1;
     // Value-initialised atomics: zeros.
@@ -61,9 +58,7 @@ bool AnalysisRing::isSilentBetween (uint32_t from, uint32_t to) const noexcept
 
 void RingMirror::prepare (int minCapacity)
 {
-    int cap = 1;
-    while (cap < minCapacity && cap < (1 << 30))
-        cap <<= 1;
+    const int cap = ringCapacityFor (minCapacity);
     capacity = cap;
     mask = cap - 1;
     left.assign ((size_t) cap, 0.0f);

@@ -32,6 +32,15 @@ void forEachRingRun (uint32_t from, int n, int capacity, Fn&& fn) noexcept
     }
 }
 
+// The smallest power of two not below minCapacity (1 for minCapacity <= 1), at most 2^30.
+inline int ringCapacityFor (int minCapacity) noexcept
+{
+    int cap = 1;
+    while (cap < minCapacity && cap < (1 << 30))
+        cap <<= 1;
+    return cap;
+}
+
 class AnalysisRing
 {
 public:
