@@ -46,6 +46,7 @@ MeterComponent::MeterComponent (OrvantAudioProcessor& p)
       rightSamples ((size_t) windowSize, 0.0f),
       targetBox (juce::String())
 {
+    ringCopy.prepare (windowSize);
     for (int i = 0; i < numLoudnessTargets; ++i)
         targetBox.addItem (loudnessTargetName (i), i + 1);
     targetBox.setTextWhenNothingSelected ("Target");
@@ -104,7 +105,8 @@ const juce::Rectangle<int>* MeterComponent::pendingParts (int& count) const noex
 
 bool MeterComponent::update()
 {
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
+    ringCopy.sync (processor.analysisRing);
+    ringCopy.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
     const int mode = choiceOf (channelModeParam);
     focusBand = choiceOf (focusParam);

@@ -41,6 +41,7 @@ public:
 
 private:
     std::vector<float> leftSamples, rightSamples; // newest window, filtered in place
+    RingMirror ringCopy;                          // the newest window of the processor's ring
 
 public:
     juce::ComboBox targetBox;
