@@ -93,6 +93,8 @@ public:
     void syncSystemButton();
     // A call-out at the gear, a window of its own drawn with this editor's look-and-feel.
     juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content);
+    // The settings call-out's window size (its tallest page, tabs and border): the largest pop-up.
+    juce::Point<int> settingsCallOutSize();
     // Open call-outs are windows of their own that the editor's repaint does not reach: each theme
     // step re-sends them the look-and-feel (widgets re-read its colours) and repaints them.
     void followThemeInCallOuts();
