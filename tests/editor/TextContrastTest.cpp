@@ -1,7 +1,9 @@
 // Text the user must read, measured on rendered pixels in every theme: the glyph pixel of highest contrast
 // against the box's main colour (the colour most of the box's pixels have) reaches 4.5:1.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "editor/settings/SettingsPanel.h"
 #include "editor/settings/SettingsTabs.h"
 #include "engine/ParameterIds.h"
+#include "views/meter/LoudnessTargets.h"
 #include "views/meter/MeterComponent.h"
 #include "views/spectrum/SpectrogramDisplay.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
@@ -70,7 +73,7 @@ void expectReadable (const juce::Image& image, const std::vector<Measure>& measu
         const auto r = bestContrast (image, m.box);
         EXPECT_GE (r.ratio, readableContrast)
             << m.what << " in " << m.box.toString() << ": best glyph " << editortest::describe (r.best) << " on "
-            << editortest::describe (r.main);
+            << editortest::describe (r.main) << ", " << r.ratio << ":1";
     }
 }
 
@@ -329,6 +332,170 @@ TEST_P (MeterReadoutContrast, ChannelMidSideAndLoudnessValuesReadable)
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, MeterReadoutContrast, ::testing::Range (0, 6), themeName);
+
+// --- the meter's marks for "no value": "--", and "-" under the mid and side bars ---------------------------
+// They stand wherever a readout has no data: everything at start-up, the loudness range for about five
+// seconds after RESET, DYN once the source stops, in the full layout and in the compact strip; they must
+// read as well as the numbers do.
+
+enum class MeterMoment
+{
+    StartUp,
+    AfterReset,
+    SourceStopped,
+    CompactSourceStopped
+};
+
+struct MarkCase
+{
+    int themeIndex;
+    MeterMoment moment;
+};
+
+std::string momentName (MeterMoment m)
+{
+    switch (m)
+    {
+        case MeterMoment::StartUp: return "StartUp";
+        case MeterMoment::AfterReset: return "AfterReset";
+        case MeterMoment::SourceStopped: return "SourceStopped";
+        case MeterMoment::CompactSourceStopped: return "CompactSourceStopped";
+    }
+    return {};
+}
+
+std::ostream& operator<< (std::ostream& os, const MarkCase& c) { return os << themeNames[c.themeIndex] << " " << momentName (c.moment); }
+
+// The readouts that can show a mark, with what they show and the cell the painter draws them in.
+struct ShownReadout
+{
+    std::string name;
+    MeterReadout readout;
+    juce::Rectangle<int> box;
+};
+
+std::vector<ShownReadout> markableReadouts (const MeterComponent& m)
+{
+    const auto layout = MeterLayout::compute ((float) m.getWidth(), (float) m.getHeight());
+    const auto bars = stereoBarRects (layout);
+    std::vector<ShownReadout> shown;
+    for (int ch = 0; ch < 2; ++ch)
+        shown.push_back ({ ch == 0 ? "L DYN" : "R DYN", m.dynamicsReadout (ch),
+                           channelReadoutCell (ch == 0 ? bars.left : bars.right, layout.dynRow).toNearestInt() });
+    for (auto [name, bar, peak, rms] : { std::tuple { "M", bars.mid, m.midPeakDb, m.midRmsDb },
+                                         std::tuple { "S", bars.side, m.sidePeakDb, m.sideRmsDb } })
+    {
+        shown.push_back ({ std::string (name) + " peak", midSidePeakReadout (peak, m.kOffset),
+                           midSideReadoutCell (bar, layout.peakRow).toNearestInt() });
+        shown.push_back ({ std::string (name) + " RMS", midSideRmsReadout (rms, m.kOffset),
+                           midSideReadoutCell (bar, layout.rmsRow).toNearestInt() });
+    }
+    if (! layout.hasLoudness)
+        return shown;
+
+    const float target = targetLoudness (m.loudTargetChoice());
+    const float rows[3] { m.momentaryLufs, m.shortTermLufs, m.integratedLufs };
+    static const char* const rowNames[] = { "M row", "S row", "I row" };
+    for (int i = 0; i < 3; ++i)
+        shown.push_back ({ rowNames[i], loudnessRowReadout (rows[i], target),
+                           loudnessRowGeometry (loudnessRowRect (layout, i)).value.toNearestInt() });
+    static const char* const cellNames[3][2] = { { "TP", "LRA" }, { "PLR", "PSR" }, { "Mx", "Sx" } };
+    const auto panel = m.panelReadouts();
+    for (int row = 0; row < 3; ++row)
+        for (int side = 0; side < 2; ++side)
+            shown.push_back ({ cellNames[row][side], panel.cells[row][side],
+                               loudnessReadoutValue (loudnessReadoutCell (layout, row, side == 1)).toNearestInt() });
+    return shown;
+}
+
+bool isMark (const MeterText& t) { return t == juce::String ("--") || t == juce::String ("-"); }
+
+class MeterMarkContrast : public ::testing::TestWithParam<MarkCase>
+{
+protected:
+    void SetUp() override { CurrentTheme::apply (getThemePalette (GetParam().themeIndex)); }
+    void TearDown() override { CurrentTheme::reset(); }
+};
+
+TEST_P (MeterMarkContrast, NoValueMarksReadable)
+{
+    const auto moment = GetParam().moment;
+    ScopedWrapperType wrapper (juce::AudioProcessor::wrapperType_VST3);
+    OrvantAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 480);
+
+    MeterComponent meter (processor);
+    if (moment == MeterMoment::CompactSourceStopped)
+        meter.setBounds (0, 0, 272, OrvantAudioProcessorEditor::stripHeight - 6); // the strip's meter
+    else
+        meter.setBounds (0, 0, 264, 588);
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    const auto feed = [&] (int blocks, double amplitude)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int i = 0; i < 480; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 997.0 / 48000.0)
+            {
+                buffer.setSample (0, i, (float) (0.95 * amplitude * std::sin (phase)));
+                buffer.setSample (1, i, (float) (0.3 * amplitude * std::sin (phase + 1.3)));
+            }
+            processor.processBlock (buffer, midi);
+            if (block % 2 == 1)
+                meter.update();
+        }
+    };
+
+    std::vector<std::string> expected;
+    switch (moment)
+    {
+        case MeterMoment::StartUp:
+            feed (4, 0.0);
+            expected = { "L DYN", "R DYN", "M peak", "M RMS", "S peak", "S RMS", "M row", "S row", "I row",
+                         "TP", "LRA", "PLR", "PSR", "Mx", "Sx" };
+            break;
+        case MeterMoment::AfterReset:
+            feed (520, 1.0); // long enough for a range, which RESET then clears
+            processor.loudnessMeter.resetStatistics();
+            feed (2, 1.0);
+            expected = { "LRA" };
+            break;
+        case MeterMoment::SourceStopped:
+        case MeterMoment::CompactSourceStopped:
+            feed (250, 1.0);
+            feed (30, 0.0);
+            expected = { "L DYN", "R DYN", "M peak", "M RMS", "S peak", "S RMS" };
+            break;
+    }
+
+    const auto image = editortest::paintOnCanvas (meter, CurrentTheme::background);
+    std::vector<Measure> measures;
+    for (const auto& r : markableReadouts (meter))
+    {
+        if (isMark (r.readout.text))
+            measures.push_back ({ r.name + " " + r.readout.text.toString().toStdString(), r.box });
+        else
+            EXPECT_EQ (std::count (expected.begin(), expected.end(), r.name), 0) << r.name << " shows " << r.readout.text;
+    }
+    EXPECT_GE (measures.size(), expected.size());
+    expectReadable (image, measures);
+}
+
+std::vector<MarkCase> markCases()
+{
+    std::vector<MarkCase> cases;
+    for (int theme = 0; theme < 6; ++theme)
+        for (auto m : { MeterMoment::StartUp, MeterMoment::AfterReset, MeterMoment::SourceStopped,
+                        MeterMoment::CompactSourceStopped })
+            cases.push_back ({ theme, m });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Themes, MeterMarkContrast, ::testing::ValuesIn (markCases()),
+                          [] (const auto& info)
+                          { return std::string (themeNames[info.param.themeIndex]) + "_" + momentName (info.param.moment); });
 
 // --- the editor's header and its pop-ups over the views ---------------------------------------------------
 

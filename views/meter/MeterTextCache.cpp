@@ -1,5 +1,8 @@
 #include "views/meter/MeterTextCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Laid out as Graphics::drawFittedText lays it out, without its shared cache of layouts: a readout's
 // new text would only look it up in vain, at the price of comparing strings and fonts, and push out
 // layouts that other views draw every frame.
@@ -14,13 +17,48 @@ void layoutMeterText (juce::GlyphArrangement& glyphs, const juce::Font& font, co
                           j, 1, 0.6f);
 }
 
+bool isDashMark (const juce::GlyphArrangement& glyphs)
+{
+    if (glyphs.getNumGlyphs() == 0)
+        return false;
+    for (const auto& pg : glyphs)
+        if (pg.getCharacter() != '-')
+            return false;
+    return true;
+}
+
+void drawMeterGlyphs (juce::Graphics& g, const juce::GlyphArrangement& glyphs)
+{
+    if (! isDashMark (glyphs))
+    {
+        glyphs.draw (g);
+        return;
+    }
+    // A dash's stroke is under a pixel thick at these sizes and seldom sits on a pixel row, so the
+    // renderer spreads it over two rows at a fraction of the ink, and "--" reads as a faint smudge. Each
+    // dash becomes a bar centred on its glyph's ink, on whole pixels, at least 2 px thick and twice as
+    // long as thick (the glyph's ink is barely 3 px long: as thick, it would read as a dot).
+    for (const auto& pg : glyphs)
+    {
+        juce::Path outline;
+        pg.createPath (outline);
+        const auto ink = outline.getBounds();
+        if (ink.isEmpty())
+            continue;
+        const float thickness = std::max (2.0f, std::round (ink.getHeight()));
+        const float length = std::max (std::round (ink.getWidth()), 2.0f * thickness);
+        g.fillRect (juce::Rectangle<float> (std::round (ink.getCentreX() - length / 2.0f),
+                                            std::round (ink.getCentreY() - thickness / 2.0f), length, thickness));
+    }
+}
+
 void drawMeterText (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, juce::Justification j)
 {
     if (! g.clipRegionIntersects (r.getSmallestIntegerContainer()))
         return;
     juce::GlyphArrangement glyphs;
     layoutMeterText (glyphs, g.getCurrentFont(), s, r, j);
-    glyphs.draw (g);
+    drawMeterGlyphs (g, glyphs);
 }
 
 namespace
@@ -243,7 +281,7 @@ void MeterTextCache::draw (juce::Graphics& g, const juce::Font& font, const Mete
         const auto string = text.toString();
         layoutMeterText (layout, font, string, cell, j);
         juce::Rectangle<int> ink;
-        if (MeterGlyphCache::glyphFont (layout, font, string, cell, glyphFont)
+        if (! isDashMark (layout) && MeterGlyphCache::glyphFont (layout, font, string, cell, glyphFont)
             && glyphCache.draw (image, -box.getPosition(), layout, glyphFont, colour, ink))
         {
             found->ink.set (image, ink);
@@ -257,7 +295,7 @@ void MeterTextCache::draw (juce::Graphics& g, const juce::Font& font, const Mete
                 ig.setOrigin (-box.getPosition());
                 ig.setColour (colour);
                 ig.setFont (font);
-                layout.draw (ig);
+                drawMeterGlyphs (ig, layout);
             }
             found->ink.set (image);
         }

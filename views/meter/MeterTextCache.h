@@ -17,6 +17,12 @@ void drawMeterText (juce::Graphics& g, const juce::String& text, juce::Rectangle
 void layoutMeterText (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& s, juce::Rectangle<float> r,
                       juce::Justification j);
 
+// Draws laid-out meter text in the context's colour as the renderer draws its glyphs; a text of dashes
+// alone ("--", "-": a readout's mark for "no value") as crisp bars over the dashes' ink instead.
+void drawMeterGlyphs (juce::Graphics& g, const juce::GlyphArrangement& glyphs);
+// Whether the glyphs are dashes alone.
+bool isDashMark (const juce::GlyphArrangement& glyphs);
+
 // Texts put together from images of their glyphs, each rendered once per font, colour, character and
 // 1/256-px horizontal phase: the renderer draws a glyph as its outline's coverage moved by whole pixels
 // for a given phase, and blends glyph after glyph, so copying and blending the same pixels gives the

@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "views/meter/MeterTextCache.h"
@@ -61,6 +67,8 @@ TEST (MeterTextCache, BlitsWhatDirectDrawingDraws)
         { "-12.4", grey, cell, juce::Justification::centredRight },
         { "-12.4", grey, moved, juce::Justification::centred },
         { "0.0 dBTP", red, { 10.0f, 8.0f, 30.0f, 22.0f }, juce::Justification::centredRight }, // squeezed
+        { "--", red, cell, juce::Justification::centredRight },                                  // no value
+        { "-", grey, moved, juce::Justification::centred },
     };
     for (const auto& s : steps)
     {
@@ -212,5 +220,99 @@ TEST (MeterGlyphCache, PutsTogetherTheRenderersPixels)
         for (int y = 0; y < box.getHeight(); ++y)
             for (int x = 0; x < box.getWidth(); ++x)
                 ASSERT_EQ (put.getPixelAt (x, y).getARGB(), rendered.getPixelAt (x, y).getARGB()) << step << " at " << x << ", " << y;
+    }
+}
+
+// A readout's mark for "no value" ("--", or "-" under the mid and side bars) is drawn as crisp bars: every
+// pixel is either the ground or the full ink, each dash at least 2 px thick and twice as long, where the
+// glyph stands; drawn as glyphs, a dash under a pixel thick smears over two rows and never reaches the
+// ink. In each readout font, at cells on fractional positions.
+struct MarkCase
+{
+    float fontHeight;
+    const char* text;
+};
+
+std::ostream& operator<< (std::ostream& os, const MarkCase& c) { return os << c.text << " at " << c.fontHeight; }
+
+class MeterNoValueMark : public ::testing::TestWithParam<MarkCase>
+{
+};
+
+TEST_P (MeterNoValueMark, DrawnAsCrispBarsWhereTheDashesStand)
+{
+    const auto& c = GetParam();
+    const auto font = viewMonoFont (c.fontHeight);
+    const auto ink = juce::Colour (0xff3d6fd0);
+    const int dashes = (int) std::strlen (c.text);
+    MeterTextCache cache;
+    for (int step = 0; step < 8; ++step)
+    {
+        const juce::Rectangle<float> cell (10.0f + 0.37f * (float) step, 8.0f + 0.29f * (float) step, 54.0f, 22.0f);
+        SCOPED_TRACE ("step " + std::to_string (step));
+        auto img = blank();
+        {
+            juce::Graphics g (img);
+            cache.beginPaint (1.0f);
+            cache.draw (g, font, MeterText (c.text), ink, cell, juce::Justification::centredRight);
+        }
+
+        // Runs of ink along each row, and the rows that hold any.
+        juce::Rectangle<int> inked;
+        std::vector<int> columns;
+        for (int y = 0; y < img.getHeight(); ++y)
+            for (int x = 0; x < img.getWidth(); ++x)
+            {
+                const auto p = img.getPixelAt (x, y);
+                if (p == background)
+                    continue;
+                ASSERT_EQ (p.getARGB(), ink.getARGB()) << "a partly covered pixel at " << x << ", " << y;
+                inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+                if (std::find (columns.begin(), columns.end(), x) == columns.end())
+                    columns.push_back (x);
+            }
+        ASSERT_FALSE (inked.isEmpty());
+        const int thickness = inked.getHeight();
+        EXPECT_GE (thickness, 2);
+        // Separate bars of equal length, each at least twice as long as thick.
+        std::sort (columns.begin(), columns.end());
+        int bars = 1;
+        for (size_t i = 1; i < columns.size(); ++i)
+            bars += columns[i] > columns[i - 1] + 1 ? 1 : 0;
+        EXPECT_EQ (bars, dashes);
+        const int length = (int) columns.size() / dashes;
+        EXPECT_EQ (length * dashes, (int) columns.size());
+        EXPECT_GE (length, 2 * thickness);
+
+        // Where the glyphs stand: over the dashes' own ink, give or take the rounding to whole pixels.
+        juce::GlyphArrangement glyphs;
+        layoutMeterText (glyphs, font, c.text, cell, juce::Justification::centredRight);
+        juce::Path outline;
+        for (const auto& pg : glyphs)
+            pg.createPath (outline);
+        const auto glyphInk = outline.getBounds();
+        EXPECT_NEAR ((float) inked.getCentreY(), glyphInk.getCentreY(), 1.0f);
+        EXPECT_NEAR (inked.toFloat().getCentreX(), glyphInk.getCentreX(), 1.0f);
+        EXPECT_LE (length, (int) std::ceil (glyphs.getGlyph (0).getRight() - glyphs.getGlyph (0).getLeft()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Fonts, MeterNoValueMark,
+                          ::testing::Values (MarkCase { 13.0f, "--" }, MarkCase { 15.0f, "--" }, MarkCase { 10.0f, "-" },
+                                             MarkCase { 13.0f, "-" }),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::strlen (info.param.text) == 2 ? "Double" : "Single")
+                                     + std::to_string ((int) info.param.fontHeight) + "px";
+                          });
+
+// Only a text of dashes alone is the mark: a minus sign is drawn as the glyph it is.
+TEST (MeterNoValueMarkText, NumbersAndMinusInfinityKeepTheirGlyphs)
+{
+    juce::GlyphArrangement glyphs;
+    for (const char* text : { "-inf", "-12.3", "-", "--" })
+    {
+        layoutMeterText (glyphs, mono, text, { 0.0f, 0.0f, 60.0f, 22.0f }, juce::Justification::centred);
+        EXPECT_EQ (isDashMark (glyphs), text[1] == 0 || text[1] == '-') << text;
     }
 }
