@@ -11,6 +11,7 @@
 #include "views/spectrum/ReferenceCurve.h"
 #include "views/spectrum/SpectrogramDisplay.h"
 #include "views/spectrum/SpectrumPainter.h"
+#include "views/spectrum/SpectrumReadings.h"
 #include "views/spectrum/SpectrumPlotMapping.h"
 #include "views/style/DrawnState.h"
 
@@ -83,8 +84,8 @@ private:
     // The bins below the highest frequency any setting shows, with the neighbourhoods their readings take in.
     int binsShown() const noexcept;
     void updateSpectrogram();
-    // The painter's columns for the current size, data and reference (also after a reference change).
-    void updateColumns();
+    // The readings for the current size, data and reference (also after a reference change).
+    void updateReadings();
 
     // What paint draws, pointing at this view's prepared data.
     SpectrumFrame spectrumFrame() const;
@@ -143,9 +144,9 @@ private:
     // --- spectrogram: analyser, sample buffers and the scrolling image --------------------------
     SpectrogramDisplay spectrogram;
 
-    // Cached card, grid and fills of the spectrum drawing, and the columns it draws through.
+    // What the spectrum shows of the analysis, and the drawing with its cached layers.
+    SpectrumReadings readings;
     SpectrumPainter painter;
-    SpectrumColumns columns;
 
     // What the last repaint showed: this frame's layoutState plus the lines and the readout's level;
     // the spectrogram scrolls on every update it is not frozen.

@@ -1,7 +1,9 @@
 // Broadband content reads at its level per bin on the spectrum: pink noise is flat with tilt 3 at every
 // width, lies on the "Pink" reference line, and grows no needles. The columns are the view's own
-// (prepareColumns) over spectra analysed once and kept, so the table over widths stays fast.
+// (SpectrumReadings) over spectra analysed once and kept, so the table over widths stays fast.
 #include "SpectrumTestSupport.h"
+
+#include "views/spectrum/SpectrumDisplayMaths.h"
 
 #include <algorithm>
 #include <numeric>
@@ -247,7 +249,7 @@ TEST_P (SmallTransformTest, NothingIsDrawnBelowTheFirstBin)
     const auto drawnImage = render();
     ASSERT_EQ (view.getFftSize(), 512);
 
-    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const auto a = SpectrumGrid::plotArea (910, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
     const int firstColumn = (int) (plot.x0 + std::floor (plot.width * plot.frequencyPosition (93.75f)));

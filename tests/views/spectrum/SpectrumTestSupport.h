@@ -8,9 +8,10 @@
 #include "support/ProcessorFixture.h"
 #include "tools/common/PinkNoiseFilter.h"
 #include "views/spectrum/SpectrumComponent.h"
-#include "views/spectrum/SpectrumPainter.h"
+#include "views/spectrum/SpectrumGrid.h"
+#include "views/spectrum/SpectrumReadings.h"
 
-// The columns the view's own column code builds for given per-bin levels, at a view size and tilt.
+// The readings the view's own code builds for given per-bin levels, at a view size and tilt.
 struct PreparedSpectrum
 {
     const std::vector<float>* smoothedDb = nullptr;
@@ -23,11 +24,10 @@ struct PreparedSpectrum
 
     SpectrumPlotMapping plot (int width, int height) const
     {
-        const auto a = SpectrumPainter::plotArea (width, height);
-        return { a.getX(), a.getY(), a.getWidth(), a.getHeight(), fMin, fMax, displayBottom };
+        return SpectrumGrid::plotMapping (width, height, fMin, fMax, displayBottom);
     }
 
-    SpectrumColumns columns (int width, int height, float tilt, int bands = 0) const
+    SpectrumReadings columns (int width, int height, float tilt, int bands = 0) const
     {
         SpectrumFrame frame;
         frame.smoothedDb = smoothedDb;
@@ -42,9 +42,9 @@ struct PreparedSpectrum
         frame.displayBottom = displayBottom;
         frame.currentTilt = tilt;
         frame.bands = bands;
-        SpectrumColumns c;
-        SpectrumPainter::prepareColumns (frame, plot (width, height), c);
-        return c;
+        SpectrumReadings r;
+        r.build (frame, plot (width, height));
+        return r;
     }
 
     static PreparedSpectrum of (const SpectrumComponent& view)
@@ -75,7 +75,8 @@ protected:
 
     void SetUp() override { processor.prepareToPlay (rate, frameSamples); }
 
-    void feed (const Generator& gen, int frames)
+    // Updates `also` after each frame too (a second view on the same processor).
+    void feed (const Generator& gen, int frames, SpectrumComponent* also = nullptr)
     {
         juce::AudioBuffer<float> buffer (2, frameSamples);
         juce::MidiBuffer midi;
@@ -85,6 +86,8 @@ protected:
             samplesFed += frameSamples;
             processor.processBlock (buffer, midi);
             view.update();
+            if (also != nullptr)
+                also->update();
         }
     }
 
