@@ -70,6 +70,8 @@ void SpectrumComponent::setFftOrder (int order)
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
     averagePower.assign ((size_t) numBins, 0.0f);
+    toneAverage.assign ((size_t) numBins, 0.0f);
+    toneAveragedFrames = 0;
     binMagnitude.assign ((size_t) numBins, 0.0f);
     binLevel.assign ((size_t) numBins, spectrumFloorDb);
     averagedFrames = 0;
@@ -258,6 +260,7 @@ bool SpectrumComponent::updateSpectrum()
         std::fill (smoothedDb.begin() + binsAnalysed, smoothedDb.begin() + bins, spectrumFloorDb);
         std::fill (historyDb.begin() + binsAnalysed, historyDb.begin() + bins, spectrumFloorDb);
         std::fill (averagePower.begin() + binsAnalysed, averagePower.begin() + bins, 0.0f);
+        std::fill (toneAverage.begin() + binsAnalysed, toneAverage.begin() + bins, 0.0f);
         changed = 1;
     }
     binsAnalysed = bins;
@@ -313,6 +316,19 @@ bool SpectrumComponent::updateSpectrum()
             average[j] = after;
             changed |= after != before ? 1 : 0;
         }
+    }
+    // The slow average that confirms steady tones: a running mean over the first frames, then exponential.
+    // A bin at the floor holds no tone: its average drops to nothing at once, so that silence settles.
+    toneAveragedFrames = std::min (toneAveragedFrames + 1, SpectrumLevels::toneAverageFrames);
+    const float toneWeight = 1.0f / (float) toneAveragedFrames;
+    float* const toneAv = toneAverage.data();
+    for (int j = 0; j < bins; ++j)
+    {
+        const float m = magnitudes[j];
+        const float before = toneAv[j];
+        const float after = levels[j] <= spectrumFloorDb ? 0.0f : before + (m * m - before) * toneWeight;
+        toneAv[j] = after;
+        changed |= after != before ? 1 : 0;
     }
     float* const smoothed = smoothedDb.data();
     for (int j = 0; j < bins; ++j)
@@ -480,6 +496,8 @@ SpectrumFrame SpectrumComponent::spectrumFrame() const
     frame.smoothedDb = &smoothedDb;
     frame.historyDb = &historyDb;
     frame.averagePower = &averagePower;
+    frame.toneAverage = &toneAverage;
+    frame.toneAveragedFrames = toneAveragedFrames;
     frame.fftSize = fftSize;
     frame.sampleRate = processor.analysisSampleRate.load (std::memory_order_relaxed);
     frame.fMin = fMin;

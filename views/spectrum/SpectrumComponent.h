@@ -58,6 +58,9 @@ public:
     const std::vector<float>& getHistoryDb() const noexcept { return historyDb; }
     // Slow average of each bin's power (linear, full-scale sine 1), kept while a reference is shown.
     const std::vector<float>& getAveragePower() const noexcept { return averagePower; }
+    // Slow average of each bin's power, always kept: it confirms steady tones.
+    const std::vector<float>& getToneAverage() const noexcept { return toneAverage; }
+    int getToneAveragedFrames() const noexcept { return toneAveragedFrames; }
     float getCurrentTilt() const noexcept { return currentTilt; }
     float getDisplayBottom() const noexcept { return displayBottom; }
     float getMinFrequency() const noexcept { return fMin; }
@@ -103,6 +106,8 @@ private:
     std::vector<float> windowTable; // Hann, normalised to sum fftSize
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
+    std::vector<float> toneAverage;
+    int toneAveragedFrames = 0;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB
     int binsAnalysed = 0;                      // the bins the last frame analysed
     int averagedFrames = 0; // 0: the average restarts at the next frame

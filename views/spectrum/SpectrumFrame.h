@@ -13,6 +13,8 @@ struct SpectrumFrame
     const std::vector<float>* smoothedDb = nullptr; // one level per bin, dB, untilted
     const std::vector<float>* historyDb = nullptr;
     const std::vector<float>* averagePower = nullptr; // one power per bin, compared with the reference
+    const std::vector<float>* toneAverage = nullptr;  // slow average of each bin's power: confirms steady tones
+    int toneAveragedFrames = 0;                       // frames that average holds
     int fftSize = 0;
     double sampleRate = 48000.0;
 

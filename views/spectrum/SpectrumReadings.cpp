@@ -46,14 +46,20 @@ void SpectrumReadings::build (const SpectrumFrame& frame, const SpectrumPlotMapp
         firstBinColumn = key.count;
     }
 
+    // The tones of the live spectrum and of the history line: strong ones at once, steady ones once the
+    // slow average holds enough frames. A frame without an average counts every candidate.
+    const SpectrumLevels::ToneEvidence evidence {
+        frame.toneAveragedFrames >= SpectrumLevels::toneAverageFrames ? frame.toneAverage : nullptr
+    };
+    const auto* tones = frame.toneAverage != nullptr ? &evidence : nullptr;
     if (key.curve)
     {
         curve.resize (count);
-        SpectrumLevels::columnLevels (binPower, binHz, frame.currentTilt, plot, curve, scratch);
+        SpectrumLevels::columnLevels (binPower, binHz, frame.currentTilt, plot, curve, scratch, tones);
     }
     if (key.bars > 0)
         SpectrumLevels::barLevels (binPower, key.bars, frame.fftSize, frame.sampleRate, frame.currentTilt, plot, barLevels,
-                                   scratch);
+                                   scratch, tones);
 
     if (key.history)
     {
@@ -74,7 +80,7 @@ void SpectrumReadings::build (const SpectrumFrame& frame, const SpectrumPlotMapp
         }
         else
         {
-            SpectrumLevels::columnLevels (historyPower, binHz, frame.currentTilt, plot, history, scratch);
+            SpectrumLevels::columnLevels (historyPower, binHz, frame.currentTilt, plot, history, scratch, tones);
             if (key.curve)
                 for (size_t i = 0; i < count; ++i)
                     history[i] = std::max (history[i], curve[i]);

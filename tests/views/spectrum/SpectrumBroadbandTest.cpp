@@ -62,21 +62,9 @@ PreparedSpectrum prepared (const std::vector<float>& levels)
     return p;
 }
 
-// The drawn curve: columns without a bin take the straight line the path draws across them.
-std::vector<float> drawn (std::vector<float> c)
+std::vector<float> drawn (const std::vector<float>& c)
 {
-    int previous = -1;
-    for (int i = 0; i < (int) c.size(); ++i)
-    {
-        if (c[(size_t) i] < columnValidLimit)
-            continue;
-        if (previous >= 0)
-            for (int k = previous + 1; k < i; ++k)
-                c[(size_t) k] = c[(size_t) previous]
-                                + (c[(size_t) i] - c[(size_t) previous]) * (float) (k - previous) / (float) (i - previous);
-        previous = i;
-    }
-    return c;
+    return drawnCurve (c);
 }
 
 // The level of the curve over the kept frames (its power mean per column).
@@ -184,16 +172,9 @@ TEST_P (PinkWidthTest, NoFalsePeaks)
         ++frames;
         for (int i = 6; i + 6 < (int) c.size(); ++i)
         {
-            if (c[(size_t) i] < columnValidLimit)
+            const float rise = standOut (c, i, around);
+            if (std::isnan (rise))
                 continue;
-            around.clear();
-            for (int k = 3; k <= 6; ++k)
-                if (c[(size_t) (i - k)] >= columnValidLimit && c[(size_t) (i + k)] >= columnValidLimit)
-                    around.push_back (c[(size_t) (i - k)]), around.push_back (c[(size_t) (i + k)]);
-            if (around.size() < 8)
-                continue;
-            std::sort (around.begin(), around.end());
-            const float rise = c[(size_t) i] - 0.5f * (around[3] + around[4]);
             worst = std::max (worst, rise);
             over4 += rise > 4.0f ? 1 : 0;
         }
