@@ -112,7 +112,7 @@ protected:
 };
 
 // A steady tone 10 dB above the noise's mean power per bin reads at its peak in every frame, once it has
-// stood for the time the slow average takes to hold it (about 4 s).
+// stood for twice the slow average's time constant (about 4 s).
 TEST_F (FalseToneToneTest, ASteadyToneTenDbOverTheNoisePerBinReadsAtItsPeak)
 {
     setPlain (processor, ParamIds::specRefFactory, 1.0f); // keeps the slow power average
