@@ -257,7 +257,8 @@ void SpectrumFrameComposer::changedArea (juce::RectangleList<int>& area) const
     constexpr int group = 8, near = 6;  // columns, rows
     constexpr double perRect = 2000.0; // pixels
     const auto emit = [&area] (juce::Rectangle<int> r) { area.add (r); };
-    JoinedRepaints<decltype (emit)> lines[2] = { { 1.0, emit, perRect }, { 1.0, emit, perRect } };
+    using Joined = JoinedRepaints<decltype (emit)>;
+    Joined lines[2] = { Joined::allowance (perRect, emit), Joined::allowance (perRect, emit) };
     const int w = (int) changedTop[0].size();
     for (int from = 0; from < w; from += group)
     {
