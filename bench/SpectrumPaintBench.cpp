@@ -7,6 +7,7 @@
 #include "engine/OrvantAudioProcessor.h"
 #include "tools/common/PinkNoiseFilter.h"
 #include "views/spectrum/SpectrumComponent.h"
+#include "views/spectrum/SpectrumGrid.h"
 #include "../tools/orvanta-render/SyntheticMouse.h"
 
 // One display frame of the spectrum view: feed 800 samples, update(), paint, at the reference size
@@ -139,7 +140,7 @@ void BM_SpectrumComposeFrame (benchmark::State& state)
         }
     }
     std::vector<SpectrumFrame> frames ((size_t) recorded);
-    std::vector<SpectrumColumns> columns ((size_t) recorded);
+    std::vector<SpectrumReadings> readings ((size_t) recorded);
     for (int i = 0; i < recorded; ++i)
     {
         auto& f = frames[(size_t) i];
@@ -152,10 +153,8 @@ void BM_SpectrumComposeFrame (benchmark::State& state)
         f.currentTilt = view.getCurrentTilt();
         f.historyOn = view.isHistoryOn();
         f.compact = h < 200;
-        const auto area = SpectrumPainter::plotArea (w, h);
-        const SpectrumPlotMapping plot { area.getX(), area.getY(), area.getWidth(), area.getHeight(), f.fMin, f.fMax, f.displayBottom };
-        SpectrumPainter::prepareColumns (f, plot, columns[(size_t) i]);
-        f.columns = &columns[(size_t) i];
+        readings[(size_t) i].build (f, SpectrumGrid::plotMapping (w, h, f.fMin, f.fMax, f.displayBottom));
+        f.readings = &readings[(size_t) i];
     }
     SpectrumPainter painter;
     juce::Image image (juce::Image::RGB, w, h, true);

@@ -86,8 +86,8 @@ BENCHMARK (BM_CoverViewArea)
     ->Unit (benchmark::kMicrosecond);
 
 // One RGB card blitted through the clip a view repainting the strips that moved leaves: the whole
-// image at once (the renderer cuts everything the clip leaves out of an edge table of the whole
-// area), or one part of the image per strip. Args: the number of 12-px strips (spread over the
+// image at once (the framework's renderer cuts everything the clip leaves out of an edge table of the
+// whole area; the window's own copies the clip's rows), or one part of the image per strip. Args: the number of 12-px strips (spread over the
 // width, each half the height), 0 for the whole area.
 static void BM_BlitThroughStrips (benchmark::State& state)
 {

@@ -130,12 +130,6 @@ void WindowRenderer::drawImage (const juce::Image& image, const juce::AffineTran
         juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
 }
 
-void WindowRenderer::fillRect (const juce::Rectangle<int>& r, bool replaceContents)
-{
-    if (! fill (r, replaceContents))
-        juce::LowLevelGraphicsSoftwareRenderer::fillRect (r, replaceContents);
-}
-
 namespace
 {
 using State = juce::RenderingHelpers::SoftwareRendererSavedState;
@@ -146,31 +140,6 @@ const Rects* rectangleClip (const State& state) noexcept
     return state.clip == nullptr ? nullptr : dynamic_cast<const Rects*> (state.clip.get());
 }
 } // namespace
-
-bool WindowRenderer::fill (juce::Rectangle<int> r, bool replaceContents)
-{
-    auto& state = *stack;
-    const auto* rects = rectangleClip (state);
-    if (rects == nullptr || ! state.transform.isOnlyTranslated || ! state.fillType.isColour())
-        return false;
-    // The framework writes the colour as it is when it replaces, or when it is opaque.
-    const auto colour = state.fillType.colour.getPixelARGB();
-    if (! replaceContents && colour.getAlpha() != 0xff)
-        return false;
-    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
-    if (dest.pixelFormat != juce::Image::ARGB || dest.pixelStride != (int) sizeof (PixelARGB))
-        return false;
-
-    const auto area = state.transform.translated (r).getIntersection (state.image.getBounds());
-    const auto value = colour.getNativeARGB();
-    for (const auto& c : rects->clip)
-    {
-        const auto part = c.getIntersection (area);
-        for (int y = part.getY(); y < part.getBottom(); ++y)
-            std::fill_n (reinterpret_cast<juce::uint32*> (dest.getPixelPointer (part.getX(), y)), part.getWidth(), value);
-    }
-    return true;
-}
 
 bool WindowRenderer::blit (const juce::Image& image, const juce::AffineTransform& transform)
 {

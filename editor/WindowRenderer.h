@@ -6,22 +6,18 @@
 // byte for byte, but an image placed at a whole-pixel offset under a clip of rectangles (the cards,
 // cached layers and text images every view blits each frame) is copied or blended row by row, several
 // pixels at a time, where the framework builds an edge table per image (a heap allocation) and
-// converts pixel by pixel; a whole-pixel rectangle of one opaque colour is filled a row at a time.
-// Anything else (a scaled or fractional placement, a path clip, an opacity below one, a transparency
-// layer, a translucent fill) goes to the framework's code. Message thread only.
+// converts pixel by pixel. Anything else (a scaled or fractional placement, a path clip, an opacity
+// below one, a transparency layer, every fill) goes to the framework's code. Message thread only.
 class WindowRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
     WindowRenderer (const juce::Image& target, juce::Point<int> origin, const juce::RectangleList<int>& initialClip);
 
     void drawImage (const juce::Image&, const juce::AffineTransform&) override;
-    void fillRect (const juce::Rectangle<int>&, bool replaceContents) override;
-    using juce::LowLevelGraphicsSoftwareRenderer::fillRect;
 
 private:
-    // Each false when the framework's path must draw it.
+    // False when the framework's path must draw it.
     bool blit (const juce::Image&, const juce::AffineTransform&);
-    bool fill (juce::Rectangle<int>, bool replaceContents);
 
     juce::Image target;
 };

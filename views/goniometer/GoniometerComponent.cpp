@@ -291,7 +291,6 @@ bool GoniometerComponent::refreshCard (juce::Rectangle<float> plot, juce::Rectan
         cardImage = cardCorners.getClippedImage ({ 0, cardCorner, w, h - 2 * cardCorner }).convertedToFormat (juce::Image::RGB);
         composedCard = cardImage.createCopy();
         composedArea = {};
-        cardBands.set (composedCard);
         cardKey = key;
     }
     return true;
@@ -317,7 +316,7 @@ void GoniometerComponent::paintCard (juce::Graphics& g, bool cached, juce::Recta
     const int w = getWidth(), h = getHeight();
     for (const juce::Rectangle<int> rows : { juce::Rectangle<int> (0, 0, w, cardCorner), juce::Rectangle<int> (0, h - cardCorner, w, cardCorner) })
         drawWithin (g, rows, [&] { g.drawImageAt (cardCorners, 0, 0); });
-    cardBands.draw (g, 0, cardCorner);
+    g.drawImageAt (composedCard, 0, cardCorner);
 }
 
 void GoniometerComponent::composeTrail (juce::Rectangle<int> visible, juce::Point<int> origin)

@@ -148,7 +148,6 @@ private:
     juce::Image composedCard; // cardImage with the trail over it
     juce::Rectangle<int> composedArea; // where composedCard holds trail pixels (its coordinates)
     juce::Image cardCorners;  // the whole card, for its rounded top and bottom rows
-    ImageBands cardBands;     // composedCard
 
     struct Params
     {

@@ -146,7 +146,7 @@ void MeterPainter::blitStaticLayer (juce::Graphics& g, float scale, const juce::
                 g.excludeClipRegion (parts[i]);
         }
         if (! g.isClipEmpty())
-            bodyBands.draw (g, 0, 0);
+            g.drawImageAt (opaqueBody, 0, 0);
     }
     for (const auto& c : corners)
         drawWithin (g, c, [&] { g.drawImageAt (staticLayer, 0, 0); });
@@ -243,13 +243,11 @@ void MeterPainter::splitOpaqueBody (float scale)
     const int pw = staticLayer.getWidth(), ph = staticLayer.getHeight();
     const int c = (int) std::ceil (8.0f * scale); // the card's corner radius in image pixels
     opaqueBody = {};
-    bodyBands.set ({});
     bodyRegion.clear();
     if (scale != 1.0f || pw <= 2 * c || ph <= 2 * c)
         return;
 
     opaqueBody = staticLayer.convertedToFormat (juce::Image::RGB);
-    bodyBands.set (opaqueBody);
     bodyRegion.add ({ 0, c, pw, ph - 2 * c });
     bodyRegion.add ({ c, 0, pw - 2 * c, c });
     bodyRegion.add ({ c, ph - c, pw - 2 * c, c });

@@ -87,7 +87,6 @@ private:
     // The card's body is opaque: it is blitted from an RGB copy (a plain row copy onto an opaque
     // window); only the four rounded corners blend from the ARGB original.
     juce::Image staticLayer, opaqueBody;
-    ImageBands bodyBands;
     juce::RectangleList<int> bodyRegion;
     juce::Rectangle<int> corners[4];
     MainBar mainBars[2];

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "views/spectrum/SpectrumAnalysisMaths.h"
+#include "views/spectrum/SpectrumGrid.h"
 #include "views/spectrum/SpectrumLevels.h"
 
 namespace
@@ -25,13 +26,6 @@ struct FocusRange
 constexpr FocusRange focusRanges[] = { { 20.0f, 20000.0f }, { 20.0f, 250.0f }, { 150.0f, 2500.0f }, { 1500.0f, 20000.0f } };
 // Nothing above this is ever shown or read: the focus ranges' and the reference points' highest frequency.
 constexpr float highestShownHz = 20000.0f;
-
-// Content area of a view of width w, height h: 8 in from every side, 18 more for the title, 15 for
-// the frequency labels.
-juce::Rectangle<float> contentArea (int w, int h)
-{
-    return { 8.0f, 26.0f, (float) std::max (0, w - 16), (float) std::max (0, h - 49) };
-}
 } // namespace
 
 SpectrumComponent::SpectrumComponent (OrvantAudioProcessor& p) : processor (p)
@@ -77,6 +71,8 @@ void SpectrumComponent::setFftOrder (int order)
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
     averagePower.assign ((size_t) numBins, 0.0f);
+    toneAverage.assign ((size_t) numBins, 0.0f);
+    toneAveragedFrames = 0;
     binMagnitude.assign ((size_t) numBins, 0.0f);
     binLevel.assign ((size_t) numBins, spectrumFloorDb);
     averagedFrames = 0;
@@ -110,15 +106,14 @@ bool SpectrumComponent::update()
         updateSpectrogram();
         if (param (ParamIds::sgFreeze) <= 0.5f)
             ++spectrogramScrolls;
-        columns.key = {}; // stale from here on: a spectrum paint before the next update builds its own
+        readings.key = {}; // stale from here on: a spectrum paint before the next update builds them
     }
     else
     {
         const bool moved = updateSpectrum();
-        // Columns built from unchanged levels for an unchanged plot would come out the same.
-        if (moved || factoryReference != lastFactoryReference
-            || ! (columns.key == SpectrumPainter::columnsKey (spectrumFrame(), plotMapping())))
-            updateColumns();
+        // Readings built from unchanged levels for an unchanged plot would come out the same.
+        if (moved || factoryReference != lastFactoryReference || ! readings.isFor (spectrumFrame(), plotMapping()))
+            updateReadings();
     }
 
     const auto layout = layoutState();
@@ -150,7 +145,7 @@ bool SpectrumComponent::repaintMovedLines()
 {
     // Bars and the reference move elsewhere too: those frames repaint the whole view. So does the first
     // frame drawn from the cached layers after a glide drew them directly.
-    if (isSpectrogram() || columns.key.bars > 0 || columns.key.reference || ! painter.composedLastPaint)
+    if (isSpectrogram() || readings.key.bars > 0 || readings.key.reference || ! painter.composedLastPaint)
         return false;
     // The frame is composed here, so that exactly what it changed is repainted; its paint only blits.
     if (! painter.composeAhead (getWidth(), getHeight(), spectrumFrame()))
@@ -160,6 +155,12 @@ bool SpectrumComponent::repaintMovedLines()
     // The readout's level (the pointer stands still, or the layout would have changed).
     if (hoverX >= 0.0f)
         lastRepaintArea.add (SpectrumPainter::hoverBox (plotMapping(), hoverX).getSmallestIntegerContainer().expanded (2));
+    // The hovered key and its note box are translucent shapes: the renderer blends their pixels along an
+    // edge of the clip a level apart from the rest, so they are repainted whole or not at all.
+    if (pianoShown && hoverX >= 0.0f)
+        if (const auto key = SpectrumPainter::hoveredKeyArea (plotMapping(), hoverX).getSmallestIntegerContainer().expanded (1);
+            lastRepaintArea.intersects (key))
+            lastRepaintArea.add (key);
     lastRepaintArea.clipTo (getLocalBounds());
     for (const auto& r : lastRepaintArea)
         repaint (r);
@@ -195,13 +196,13 @@ DrawnState SpectrumComponent::drawnState (DrawnState s) const
         for (float level : levels)
             s.add (level < columnValidLimit ? -1.0e6f : plot.dbToY (level), pixelStep);
     };
-    addColumns (frame.bands > 0 ? columns.barLevels : columns.curve); // the bars' tops or the curve, as drawn
+    addColumns (frame.bands > 0 ? readings.barLevels : readings.curve); // the bars' tops or the curve, as drawn
     if (historyOn)
-        addColumns (columns.history);
-    if (columns.key.reference)
+        addColumns (readings.history);
+    if (readings.key.reference)
     {
-        addColumns (columns.bandLevels);
-        s.add (columns.referenceOffset, dbStep);
+        addColumns (readings.bandLevels);
+        s.add (readings.referenceOffset, dbStep);
     }
     if (hoverX >= 0.0f)
         s.add (binValueAt (plot.xToFrequency (hoverX)), dbStep); // the readout's level
@@ -261,6 +262,7 @@ bool SpectrumComponent::updateSpectrum()
         std::fill (smoothedDb.begin() + binsAnalysed, smoothedDb.begin() + bins, spectrumFloorDb);
         std::fill (historyDb.begin() + binsAnalysed, historyDb.begin() + bins, spectrumFloorDb);
         std::fill (averagePower.begin() + binsAnalysed, averagePower.begin() + bins, 0.0f);
+        std::fill (toneAverage.begin() + binsAnalysed, toneAverage.begin() + bins, 0.0f);
         changed = 1;
     }
     binsAnalysed = bins;
@@ -317,6 +319,19 @@ bool SpectrumComponent::updateSpectrum()
             changed |= after != before ? 1 : 0;
         }
     }
+    // The slow average that confirms steady tones: a running mean over the first frames, then exponential.
+    // A bin at the floor holds no tone: its average drops to nothing at once, so that silence settles.
+    toneAveragedFrames = std::min (toneAveragedFrames + 1, SpectrumLevels::toneAverageFrames);
+    const float toneWeight = 1.0f / (float) toneAveragedFrames;
+    float* const toneAv = toneAverage.data();
+    for (int j = 0; j < bins; ++j)
+    {
+        const float m = magnitudes[j];
+        const float before = toneAv[j];
+        const float after = levels[j] <= spectrumFloorDb ? 0.0f : before + (m * m - before) * toneWeight;
+        toneAv[j] = after;
+        changed |= after != before ? 1 : 0;
+    }
     float* const smoothed = smoothedDb.data();
     for (int j = 0; j < bins; ++j)
     {
@@ -371,7 +386,7 @@ void SpectrumComponent::captureReference()
     reference.name = "Captured";
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
-    updateColumns();
+    updateReadings();
     repaint();
 }
 
@@ -380,7 +395,7 @@ void SpectrumComponent::clearReference()
     reference.invalidate();
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
-    updateColumns();
+    updateReadings();
     repaint();
 }
 
@@ -406,7 +421,7 @@ void SpectrumComponent::filesDropped (const juce::StringArray& files, int, int)
 
     setParameterNormalised (ParamIds::specRefFactory, 0.0f);
     lastFactoryReference = 0;
-    updateColumns();
+    updateReadings();
     repaint();
 }
 
@@ -434,7 +449,7 @@ void SpectrumComponent::updateSpectrogram()
 {
     spectrogram.setSettings ((int) param (ParamIds::sgScale), (int) param (ParamIds::sgColour), param (ParamIds::sgFloor),
                              param (ParamIds::sgBias));
-    const auto area = contentArea (getWidth(), getHeight()).toNearestInt();
+    const auto area = SpectrumGrid::contentArea (getWidth(), getHeight());
     spectrogram.update (processor.analysisRing, (int) param (ParamIds::channelMode),
                         processor.analysisSampleRate.load (std::memory_order_relaxed), param (ParamIds::sgFreeze) > 0.5f,
                         area, currentTilt, fMin, fMax);
@@ -444,9 +459,7 @@ void SpectrumComponent::updateSpectrogram()
 
 SpectrumPlotMapping SpectrumComponent::plotMapping() const noexcept
 {
-    const auto area = contentArea (getWidth(), getHeight());
-    const float labels = std::min (area.getWidth(), 34.0f);
-    return { area.getX() + labels, area.getY(), area.getWidth() - labels, area.getHeight(), fMin, fMax, displayBottom };
+    return SpectrumGrid::plotMapping (getWidth(), getHeight(), fMin, fMax, displayBottom);
 }
 
 void SpectrumComponent::paint (juce::Graphics& g)
@@ -463,17 +476,20 @@ void SpectrumComponent::paint (juce::Graphics& g)
         }
         pianoToggleBounds = {};
         spectrogram.drawImage (g, imageTopLeft);
-        spectrogram.drawAxis (g, contentArea (w, h), fMin, fMax);
+        spectrogram.drawAxis (g, SpectrumGrid::contentArea (w, h).toFloat(), fMin, fMax);
         return;
     }
 
+    // A resize since the last update leaves readings built for another plot.
+    if (! readings.isFor (spectrumFrame(), plotMapping()))
+        updateReadings();
     painter.paintSpectrum (g, w, h, spectrumFrame());
     pianoToggleBounds = painter.pianoToggleBounds;
 }
 
-void SpectrumComponent::updateColumns()
+void SpectrumComponent::updateReadings()
 {
-    SpectrumPainter::prepareColumns (spectrumFrame(), plotMapping(), columns);
+    readings.build (spectrumFrame(), plotMapping());
 }
 
 SpectrumFrame SpectrumComponent::spectrumFrame() const
@@ -482,6 +498,8 @@ SpectrumFrame SpectrumComponent::spectrumFrame() const
     frame.smoothedDb = &smoothedDb;
     frame.historyDb = &historyDb;
     frame.averagePower = &averagePower;
+    frame.toneAverage = &toneAverage;
+    frame.toneAveragedFrames = toneAveragedFrames;
     frame.fftSize = fftSize;
     frame.sampleRate = processor.analysisSampleRate.load (std::memory_order_relaxed);
     frame.fMin = fMin;
@@ -496,7 +514,6 @@ SpectrumFrame SpectrumComponent::spectrumFrame() const
     frame.hoverX = hoverX;
     frame.reference = &reference;
     frame.showReferenceDiff = showReferenceDiff;
-    frame.columns = &columns;
-    frame.repaintParts = &lastRepaintArea;
+    frame.readings = &readings;
     return frame;
 }

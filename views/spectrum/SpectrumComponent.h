@@ -11,6 +11,7 @@
 #include "views/spectrum/ReferenceCurve.h"
 #include "views/spectrum/SpectrogramDisplay.h"
 #include "views/spectrum/SpectrumPainter.h"
+#include "views/spectrum/SpectrumReadings.h"
 #include "views/spectrum/SpectrumPlotMapping.h"
 #include "views/style/DrawnState.h"
 
@@ -57,6 +58,9 @@ public:
     const std::vector<float>& getHistoryDb() const noexcept { return historyDb; }
     // Slow average of each bin's power (linear, full-scale sine 1), kept while a reference is shown.
     const std::vector<float>& getAveragePower() const noexcept { return averagePower; }
+    // Slow average of each bin's power, always kept: it confirms steady tones.
+    const std::vector<float>& getToneAverage() const noexcept { return toneAverage; }
+    int getToneAveragedFrames() const noexcept { return toneAveragedFrames; }
     float getCurrentTilt() const noexcept { return currentTilt; }
     float getDisplayBottom() const noexcept { return displayBottom; }
     float getMinFrequency() const noexcept { return fMin; }
@@ -83,8 +87,8 @@ private:
     // The bins below the highest frequency any setting shows, with the neighbourhoods their readings take in.
     int binsShown() const noexcept;
     void updateSpectrogram();
-    // The painter's columns for the current size, data and reference (also after a reference change).
-    void updateColumns();
+    // The readings for the current size, data and reference (also after a reference change).
+    void updateReadings();
 
     // What paint draws, pointing at this view's prepared data.
     SpectrumFrame spectrumFrame() const;
@@ -103,6 +107,8 @@ private:
     RingMirror ringCopy;            // the newest fftSize samples of the processor's ring
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
+    std::vector<float> toneAverage;
+    int toneAveragedFrames = 0;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB
     int binsAnalysed = 0;                      // the bins the last frame analysed
     int averagedFrames = 0; // 0: the average restarts at the next frame
@@ -144,9 +150,9 @@ private:
     // --- spectrogram: analyser, sample buffers and the scrolling image --------------------------
     SpectrogramDisplay spectrogram;
 
-    // Cached card, grid and fills of the spectrum drawing, and the columns it draws through.
+    // What the spectrum shows of the analysis, and the drawing with its cached layers.
+    SpectrumReadings readings;
     SpectrumPainter painter;
-    SpectrumColumns columns;
 
     // What the last repaint showed: this frame's layoutState plus the lines and the readout's level;
     // the spectrogram scrolls on every update it is not frozen.

@@ -13,6 +13,7 @@ namespace
 {
 constexpr int floorBins = 2 * (neighbourhoodBins - lobeBins);
 constexpr double missRate = 1.0e-3; // noise crossing the threshold, per classification
+constexpr double toneFramesTested = 60.0 * 3600.0; // an hour of display frames
 constexpr float sparseBinsSigma = 4.0f; // the broadband Gaussian's width where columns are sparser than bins, in bins
 
 // Sum and count of prefix-summed bins a..b clamped to 1..last.
@@ -27,6 +28,25 @@ void addRange (const std::vector<double>& prefix, int a, int b, int last, double
 }
 
 float tiltAt (float hz, float tilt) noexcept { return tilt * std::log2 (hz / 1000.0f); }
+
+// The bins within lobeBins of each tone peak among first..last that are not tones themselves.
+void markLobes (std::vector<std::uint8_t>& kinds, int numBins, int first, int last) noexcept
+{
+    for (int j = first; j <= last; ++j)
+    {
+        if (kinds[(size_t) j] != tonePeak)
+            continue;
+        for (int k = std::max (1, j - lobeBins); k <= std::min (numBins - 1, j + lobeBins); ++k)
+            if (kinds[(size_t) k] == broadband)
+                kinds[(size_t) k] = toneLobe;
+    }
+}
+
+const float* averageOf (const ToneEvidence* evidence, int numBins) noexcept
+{
+    const auto* a = evidence->average;
+    return a != nullptr && (int) a->size() == numBins ? a->data() : nullptr;
+}
 } // namespace
 
 float toneThreshold (int tested) noexcept
@@ -77,14 +97,54 @@ void classifyBins (const float* power, int numBins, int first, int last, std::ve
     for (int j = std::max (first, innerLast + 1); j <= last; ++j)
         edgeTest (j);
 
+    markLobes (kinds, numBins, first, last);
+}
+
+double strongToneThreshold (double testedTimesFrames) noexcept
+{
+    // As toneThreshold, with the neighbourhood's bins counted as the independent values they hold: the
+    // powers of neighbouring Hann-windowed bins correlate by a quarter, the next ones' by a thirty-sixth.
+    constexpr double independent = floorBins / (1.0 + 2.0 * (0.25 + 1.0 / 36.0));
+    return independent * (std::pow (std::max (testedTimesFrames, 1.0) / missRate, 1.0 / independent) - 1.0);
+}
+
+void confirmTones (const float* power, const float* average, int numBins, int first, int last,
+                   std::vector<std::uint8_t>& kinds, const std::vector<double>& prefix,
+                   std::vector<double>& averagePrefix, int tested)
+{
+    first = std::max (first, 1);
+    last = std::min (last, numBins - 2);
+    if (first > last)
+        return;
+    const double strong = strongToneThreshold ((double) (tested > 0 ? tested : last - first + 1) * toneFramesTested);
+    // The mean of a bin's neighbourhood, its own lobe left out, from prefix sums.
+    const auto standsOut = [numBins] (const std::vector<double>& sums, const float* p, int j, double ratio)
+    {
+        double sum = 0.0;
+        int count = 0;
+        addRange (sums, j - neighbourhoodBins, j - lobeBins - 1, numBins - 1, sum, count);
+        addRange (sums, j + lobeBins + 1, j + neighbourhoodBins, numBins - 1, sum, count);
+        return count > 0 && (double) p[j] * count > ratio * sum;
+    };
+    if (average != nullptr)
+    {
+        const int summed = std::min (numBins, last + neighbourhoodBins + 1);
+        averagePrefix.resize ((size_t) numBins + 1);
+        averagePrefix[0] = 0.0;
+        for (int j = 0; j < summed; ++j)
+            averagePrefix[(size_t) j + 1] = averagePrefix[(size_t) j] + (double) average[j];
+    }
+    for (int j = std::max (1, first - lobeBins); j <= std::min (numBins - 1, last + lobeBins); ++j)
+        if (kinds[(size_t) j] == toneLobe)
+            kinds[(size_t) j] = broadband;
     for (int j = first; j <= last; ++j)
     {
-        if (kinds[(size_t) j] != tonePeak)
-            continue;
-        for (int k = std::max (1, j - lobeBins); k <= std::min (numBins - 1, j + lobeBins); ++k)
-            if (kinds[(size_t) k] == broadband)
-                kinds[(size_t) k] = toneLobe;
+        const bool live = kinds[(size_t) j] == tonePeak && standsOut (prefix, power, j, strong);
+        const bool steady = average != nullptr && average[j] >= average[j - 1] && average[j] > average[j + 1]
+                            && standsOut (averagePrefix, average, j, averageToneRatio);
+        kinds[(size_t) j] = live || steady ? tonePeak : broadband;
     }
+    markLobes (kinds, numBins, first, last);
 }
 
 BandReading readBand (const float* power, const std::uint8_t* kinds, int lo, int hi) noexcept
@@ -283,7 +343,7 @@ void buildMapping (ColumnScratch::Mapping& m, int numBins, double binHz, const S
 } // namespace
 
 void columnLevels (const std::vector<float>& power, double binHz, float tilt, const SpectrumPlotMapping& plot,
-                   std::vector<float>& columns, ColumnScratch& s)
+                   std::vector<float>& columns, ColumnScratch& s, const ToneEvidence* evidence)
 {
     const int count = (int) columns.size();
     std::fill (columns.begin(), columns.end(), columnEmpty);
@@ -298,6 +358,8 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
 
     const int first = m.first, last = m.last;
     classifyBins (power.data(), numBins, first, last, s.kinds, s.prefix);
+    if (evidence != nullptr)
+        confirmTones (power.data(), averageOf (evidence, numBins), numBins, first, last, s.kinds, s.prefix, s.averagePrefix);
 
     s.sum.assign ((size_t) count, 0.0);
     s.count.assign ((size_t) count, 0.0f);
@@ -399,7 +461,7 @@ void columnLevels (const std::vector<float>& power, double binHz, float tilt, co
 }
 
 void barLevels (const std::vector<float>& power, int n, int fftSize, double sampleRate, float tilt,
-                const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& s)
+                const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& s, const ToneEvidence* evidence)
 {
     levels.assign ((size_t) std::max (n, 0), columnEmpty);
     const int numBins = (int) power.size();
@@ -409,6 +471,9 @@ void barLevels (const std::vector<float>& power, int n, int fftSize, double samp
     const auto firstBars = barBins (0, n, plot.fMin, plot.fMax, fftSize, sampleRate, numBins);
     const auto lastBars = barBins (n - 1, n, plot.fMin, plot.fMax, fftSize, sampleRate, numBins);
     classifyBins (power.data(), numBins, firstBars.lo, lastBars.hi, s.kinds, s.prefix);
+    if (evidence != nullptr)
+        confirmTones (power.data(), averageOf (evidence, numBins), numBins, firstBars.lo, lastBars.hi, s.kinds, s.prefix,
+                      s.averagePrefix);
 
     const float firstBinHz = binFrequency (1, sampleRate, fftSize);
     const float ratio = plot.fMax / plot.fMin;

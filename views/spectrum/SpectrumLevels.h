@@ -34,6 +34,33 @@ namespace SpectrumLevels
     // the level that the loudest of that many noise bins stays below (rarely crossed once per several
     // hundred frames, even without time averaging), for a mean taken over the neighbourhood's bins.
     float toneThreshold (int tested) noexcept;
+    // The ratio that no noise bin reaches in frames x tested bin tests: the neighbourhood's bins, which a
+    // Hann window leaves correlated in pairs, weigh as fewer independent ones.
+    double strongToneThreshold (double testedTimesFrames) noexcept;
+
+    // A steady tone's power ratio over its neighbourhood in the slow power average (toneAverageFrames):
+    // the bins of a stationary noise's average stay within about 5 dB of their neighbourhood (frames
+    // overlap by most of their window, so the average holds a few dozen independent spectra); a tone
+    // 10 dB above the noise per bin stands 10 dB out.
+    inline constexpr double averageToneRatio = 5.0; // 7 dB
+    inline constexpr int toneAverageFrames = 128;    // the average's time constant, in analysed frames
+
+    // What confirms this frame's tone candidates: the slow average once it holds toneAverageFrames
+    // frames (null before: only the strong candidates count).
+    struct ToneEvidence
+    {
+        const std::vector<float>* average = nullptr;
+    };
+
+    // Which bins of a spectrum are tones. Consecutive frames of a stationary noise overlap by most of their
+    // window, so one noise bin can stand out of its neighbourhood for several frames running: a peak of
+    // this frame's spectrum counts only above strongToneThreshold for an hour of frames, and a peak of the
+    // slow average (when given; linear powers as `power`) above averageToneRatio. Takes the tone peaks of
+    // classifyBins (bins first..last) and leaves only those, with their lobes marked. prefix (classifyBins')
+    // and averagePrefix are scratch.
+    void confirmTones (const float* power, const float* average, int numBins, int first, int last,
+                       std::vector<std::uint8_t>& kinds, const std::vector<double>& prefix,
+                       std::vector<double>& averagePrefix, int tested = 0);
 
     // Classifies bins first..last (clamped to 1..numBins - 2) of per-bin linear powers; kinds is resized
     // to numBins and every other bin is broadband. prefix is scratch. The threshold is the one for
@@ -69,7 +96,7 @@ namespace SpectrumLevels
     struct ColumnScratch
     {
         std::vector<std::uint8_t> kinds;
-        std::vector<double> prefix, sum;
+        std::vector<double> prefix, averagePrefix, sum;
         std::vector<float> count, tone, weights;
 
         // Where each bin lands and how the columns are weighted depend on the plot and the bin spacing
@@ -103,8 +130,10 @@ namespace SpectrumLevels
     // Gaussian-weighted power mean per bin over the neighbouring columns (radius columnSmoothingRadius),
     // raised to the peak level of a tone in the column. Columns that hold no bin are columnEmpty (the
     // curve bridges them; nothing is drawn left of the first bin's column).
+    // With evidence, the tones are those confirmTones keeps; without, every candidate of this frame.
     void columnLevels (const std::vector<float>& power, double binHz, float tiltDbPerOctave,
-                       const SpectrumPlotMapping& plot, std::vector<float>& columns, ColumnScratch& scratch);
+                       const SpectrumPlotMapping& plot, std::vector<float>& columns, ColumnScratch& scratch,
+                       const ToneEvidence* evidence = nullptr);
 
     // Index of the first column that holds a bin (the count when none does).
     int firstBinColumn (int numBins, double binHz, const SpectrumPlotMapping& plot) noexcept;
@@ -112,7 +141,8 @@ namespace SpectrumLevels
     // Tilted levels of n bars across the plot: columnEmpty for a bar that reads no bin or lies wholly
     // below the first bin.
     void barLevels (const std::vector<float>& power, int numBars, int fftSize, double sampleRate, float tiltDbPerOctave,
-                    const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& scratch);
+                    const SpectrumPlotMapping& plot, std::vector<float>& levels, ColumnScratch& scratch,
+                    const ToneEvidence* evidence = nullptr);
 
     // The level of a band from its reading: the broadband mean plus broadbandOffsetDb (a transform's
     // normalisation to a common bandwidth), or the tone's level when that is higher; untilted, dB.

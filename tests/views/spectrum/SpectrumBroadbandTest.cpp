@@ -1,7 +1,9 @@
 // Broadband content reads at its level per bin on the spectrum: pink noise is flat with tilt 3 at every
 // width, lies on the "Pink" reference line, and grows no needles. The columns are the view's own
-// (prepareColumns) over spectra analysed once and kept, so the table over widths stays fast.
+// (SpectrumReadings) over spectra analysed once and kept, so the table over widths stays fast.
 #include "SpectrumTestSupport.h"
+
+#include "views/spectrum/SpectrumDisplayMaths.h"
 
 #include <algorithm>
 #include <numeric>
@@ -60,21 +62,9 @@ PreparedSpectrum prepared (const std::vector<float>& levels)
     return p;
 }
 
-// The drawn curve: columns without a bin take the straight line the path draws across them.
-std::vector<float> drawn (std::vector<float> c)
+std::vector<float> drawn (const std::vector<float>& c)
 {
-    int previous = -1;
-    for (int i = 0; i < (int) c.size(); ++i)
-    {
-        if (c[(size_t) i] < columnValidLimit)
-            continue;
-        if (previous >= 0)
-            for (int k = previous + 1; k < i; ++k)
-                c[(size_t) k] = c[(size_t) previous]
-                                + (c[(size_t) i] - c[(size_t) previous]) * (float) (k - previous) / (float) (i - previous);
-        previous = i;
-    }
-    return c;
+    return drawnCurve (c);
 }
 
 // The level of the curve over the kept frames (its power mean per column).
@@ -182,16 +172,9 @@ TEST_P (PinkWidthTest, NoFalsePeaks)
         ++frames;
         for (int i = 6; i + 6 < (int) c.size(); ++i)
         {
-            if (c[(size_t) i] < columnValidLimit)
+            const float rise = standOut (c, i, around);
+            if (std::isnan (rise))
                 continue;
-            around.clear();
-            for (int k = 3; k <= 6; ++k)
-                if (c[(size_t) (i - k)] >= columnValidLimit && c[(size_t) (i + k)] >= columnValidLimit)
-                    around.push_back (c[(size_t) (i - k)]), around.push_back (c[(size_t) (i + k)]);
-            if (around.size() < 8)
-                continue;
-            std::sort (around.begin(), around.end());
-            const float rise = c[(size_t) i] - 0.5f * (around[3] + around[4]);
             worst = std::max (worst, rise);
             over4 += rise > 4.0f ? 1 : 0;
         }
@@ -247,7 +230,7 @@ TEST_P (SmallTransformTest, NothingIsDrawnBelowTheFirstBin)
     const auto drawnImage = render();
     ASSERT_EQ (view.getFftSize(), 512);
 
-    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const auto a = SpectrumGrid::plotArea (910, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
     const int firstColumn = (int) (plot.x0 + std::floor (plot.width * plot.frequencyPosition (93.75f)));

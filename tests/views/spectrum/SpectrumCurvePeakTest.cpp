@@ -2,7 +2,6 @@
 #include "SpectrumTestSupport.h"
 
 #include "views/spectrum/SpectrumDisplayMaths.h"
-#include "views/spectrum/SpectrumPainter.h"
 
 #include <limits>
 
@@ -25,7 +24,7 @@ class SpectrumCurvePeakTest : public SpectrumViewTest, public ::testing::WithPar
 protected:
     SpectrumPlotMapping plotFor (int width) const
     {
-        const auto a = SpectrumPainter::plotArea (width, viewH);
+        const auto a = SpectrumGrid::plotArea (width, viewH);
         return { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(), view.getMaxFrequency(),
                  view.getDisplayBottom() };
     }
@@ -114,7 +113,7 @@ TEST_F (SpectrumCurvePixelTest, FullScaleSineReachesTheTopOfThePlot)
     const auto quiet = render();
     feed (sine (centredHz, 1.0f, 1.0f), settleFrames);
     const auto toned = render();
-    const auto a = SpectrumPainter::plotArea (910, viewH);
+    const auto a = SpectrumGrid::plotArea (910, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
     const int y = juce::roundToInt (plot.dbToY (-3.0f));
@@ -154,7 +153,7 @@ TEST_P (ReferenceDifferenceTest, PinkNoiseAgainstPinkIsFlat)
     const auto& ref = view.getReference();
     ASSERT_TRUE (ref.valid);
 
-    const auto a = SpectrumPainter::plotArea (c.width, viewH);
+    const auto a = SpectrumGrid::plotArea (c.width, viewH);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                      view.getMaxFrequency(), view.getDisplayBottom() };
     const auto prepared = PreparedSpectrum::of (view).columns (c.width, viewH, view.getCurrentTilt());
@@ -165,7 +164,7 @@ TEST_P (ReferenceDifferenceTest, PinkNoiseAgainstPinkIsFlat)
     int inRange = 0;
     for (int n = 0; n < (int) cols.size(); ++n)
     {
-        const float d = SpectrumPainter::referenceDifference (cols, n, plot, ref, offset);
+        const float d = SpectrumReadings::difference (cols, n, plot, ref, offset);
         if (std::isnan (d))
             continue;
         const float f = plot.xToFrequency (plot.x0 + (float) n);
@@ -207,7 +206,7 @@ TEST_F (SpectrumViewTest, HistoryLineNeverDipsUnderTheCurveAtATone)
     for (int w : { 455, 910, 1820, 2910 })
     {
         SCOPED_TRACE ("width " + std::to_string (w));
-        const auto a = SpectrumPainter::plotArea (w, viewH);
+        const auto a = SpectrumGrid::plotArea (w, viewH);
         const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), view.getMinFrequency(),
                                          view.getMaxFrequency(), view.getDisplayBottom() };
         const auto prepared = PreparedSpectrum::of (view).columns (w, viewH, view.getCurrentTilt());

@@ -5,6 +5,8 @@
 
 #include "views/style/ColourMaps.h"
 #include "views/style/CurrentTheme.h"
+#include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/spectrum/SpectrumGrid.h"
 #include "views/spectrum/SpectrumPainter.h"
 #include "views/style/ViewFonts.h"
 
@@ -48,27 +50,23 @@ protected:
 
     juce::Image render() { return renderWith (painter); }
 
-    // The same frame from a painter that draws every layer directly.
+    // The same frame drawn directly: the first paint of a fresh painter has no layers it could use.
     juce::Image renderDirect()
     {
         SpectrumPainter direct;
-        direct.useLayers = false;
         return renderWith (direct);
     }
 
-    // The columns of the frame as the view's update() prepares them, for a plot width plotW.
-    void prepareColumns (float plotW = fullRange.width)
+    // The readings of the frame as the view's update() builds them.
+    void prepareReadings()
     {
-        auto plot = SpectrumPainter::plotArea (viewW, viewH);
-        SpectrumPainter::prepareColumns (frame, { plot.getX(), plot.getY(), plotW, plot.getHeight(), frame.fMin, frame.fMax,
-                                                  frame.displayBottom },
-                                         columns);
-        frame.columns = &columns;
+        readings.build (frame, SpectrumGrid::plotMapping (viewW, viewH, frame.fMin, frame.fMax, frame.displayBottom));
+        frame.readings = &readings;
     }
 
     juce::Image renderWith (SpectrumPainter& p)
     {
-        prepareColumns();
+        prepareReadings();
         return paintWith (p);
     }
 
@@ -82,7 +80,7 @@ protected:
     }
 
     std::vector<float> levels, history;
-    SpectrumColumns columns;
+    SpectrumReadings readings;
     SpectrumFrame frame;
     SpectrumPainter painter;
 };
@@ -287,50 +285,33 @@ TEST_P (SpectrumPainterTest, CachedLayersMatchDirectDrawing)
     }
 }
 
-// Columns built for another plot width (a resize since the view's last update) or none at all: the
-// painter builds its own, and the picture is the one of columns prepared for this size.
-TEST_P (SpectrumPainterTest, ColumnsForAnotherWidthOrNoneGiveThePreparedPicture)
+// Readings built for another plot (a resize since they were built) or none: the painter draws the
+// card, the grid and the readout but nothing of the analysis, rather than columns that belong elsewhere.
+TEST_P (SpectrumPainterTest, ReadingsForAnotherPlotOrNoneDrawNoAnalysis)
 {
     for (int j = 1; j < 4096; ++j)
-    {
         levels[(size_t) j] = -45.0f - 8.0f * std::sin ((float) j * 0.013f);
-        history[(size_t) j] = levels[(size_t) j] + 6.0f * std::sin ((float) j * 0.002f);
-    }
-    ReferenceCurve pink;
-    pink.setFactory (ReferenceCurve::pink);
-    struct Case
-    {
-        const char* name;
-        int bands;
-        bool history, reference;
-    };
-    for (const auto& c : { Case { "curve", 0, false, false }, Case { "curve and history", 0, true, false },
-                           Case { "bars and history", 96, true, false }, Case { "reference and difference", 0, false, true } })
-    {
-        SCOPED_TRACE (c.name);
-        frame.bands = c.bands;
-        frame.historyOn = c.history;
-        frame.reference = c.reference ? &pink : nullptr;
-        frame.showReferenceDiff = c.reference;
-        render(); // the layers settle
-        const auto prepared = render();
+    frame.historyOn = true;
+    const auto drawn = render();
+    frame.readings = nullptr;
+    const auto bare = paintWith (painter);
+    EXPECT_NE (drawn.getPixelAt (400, 250), bare.getPixelAt (400, 250)) << "the case draws a curve";
 
-        for (const bool none : { false, true })
-        {
-            SCOPED_TRACE (none ? "no columns" : "columns for another width");
-            prepareColumns (fullRange.width - 120.0f);
-            if (none)
-                frame.columns = nullptr;
-            const auto img = paintWith (painter);
-            int worst = 0, worstX = 0, worstY = 0;
-            for (int y = 0; y < viewH; ++y)
-                for (int x = 0; x < viewW; ++x)
-                    if (const int d = distance (prepared.getPixelAt (x, y), img.getPixelAt (x, y)); d > worst)
-                        worst = d, worstX = x, worstY = y;
-            EXPECT_EQ (worst, 0) << "at " << worstX << "," << worstY;
-        }
-        // The columns the paint read were not rewritten.
-        EXPECT_EQ (columns.key.count, (int) fullRange.width - 120);
+    for (const int bands : { 0, 96 })
+    {
+        SCOPED_TRACE (bands);
+        frame.bands = bands;
+        frame.readings = nullptr;
+        const auto none = paintWith (painter);
+        readings.build (frame, SpectrumGrid::plotMapping (viewW - 120, viewH, frame.fMin, frame.fMax, frame.displayBottom));
+        frame.readings = &readings;
+        const auto other = paintWith (painter);
+        for (int y = 0; y < viewH; y += 3)
+            for (int x = 0; x < viewW; x += 3)
+            {
+                ASSERT_EQ (none.getPixelAt (x, y), bare.getPixelAt (x, y)) << x << "," << y;
+                ASSERT_EQ (other.getPixelAt (x, y), bare.getPixelAt (x, y)) << x << "," << y;
+            }
     }
 }
 
@@ -385,7 +366,7 @@ TEST_P (SpectrumPainterTest, ComposedAheadChangesOnlyItsArea)
             const float gap = step % 3 == 0 ? 0.0f : 4.0f + 3.0f * (float) step + 8.0f * std::sin ((float) j * 0.003f);
             history[(size_t) j] = levels[(size_t) j] + std::max (0.0f, gap);
         }
-        prepareColumns();
+        prepareReadings();
         ASSERT_TRUE (painter.composeAhead (viewW, viewH, frame));
         juce::RectangleList<int> changed;
         painter.changedArea (changed);
@@ -454,10 +435,10 @@ class SpectrumGridLabels : public ::testing::TestWithParam<LabelCase>
 TEST_P (SpectrumGridLabels, ClearOfTheToggleEachOtherAndTheEdges)
 {
     const auto& c = GetParam();
-    const auto a = SpectrumPainter::plotArea (c.width, c.height);
+    const auto a = SpectrumGrid::plotArea (c.width, c.height);
     const SpectrumPlotMapping plot { a.getX(), a.getY(), a.getWidth(), a.getHeight(), c.fMin, c.fMax, c.bottomDb };
-    const auto labels = SpectrumPainter::gridLabels (plot, c.width, c.height, c.toggle);
-    const auto toggle = SpectrumPainter::pianoToggleArea (c.height);
+    const auto labels = SpectrumGrid::labels (plot, c.width, c.height, c.toggle);
+    const auto toggle = SpectrumGrid::pianoToggleArea (c.height);
     const auto font = viewFont (12.5f);
     ASSERT_GE (labels.size(), 4u);
     for (size_t i = 0; i < labels.size(); ++i)

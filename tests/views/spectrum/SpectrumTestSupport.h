@@ -1,21 +1,26 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 
 #include "support/ProcessorFixture.h"
 #include "tools/common/PinkNoiseFilter.h"
 #include "views/spectrum/SpectrumComponent.h"
-#include "views/spectrum/SpectrumPainter.h"
+#include "views/spectrum/SpectrumGrid.h"
+#include "views/spectrum/SpectrumReadings.h"
 
-// The columns the view's own column code builds for given per-bin levels, at a view size and tilt.
+// The readings the view's own code builds for given per-bin levels, at a view size and tilt.
 struct PreparedSpectrum
 {
     const std::vector<float>* smoothedDb = nullptr;
     const std::vector<float>* historyDb = nullptr;
     const std::vector<float>* averagePower = nullptr;
+    const std::vector<float>* toneAverage = nullptr;
+    int toneAveragedFrames = 0;
     const ReferenceCurve* reference = nullptr;
     int fftSize = 16384;
     double sampleRate = 48000.0;
@@ -23,28 +28,34 @@ struct PreparedSpectrum
 
     SpectrumPlotMapping plot (int width, int height) const
     {
-        const auto a = SpectrumPainter::plotArea (width, height);
-        return { a.getX(), a.getY(), a.getWidth(), a.getHeight(), fMin, fMax, displayBottom };
+        return SpectrumGrid::plotMapping (width, height, fMin, fMax, displayBottom);
     }
 
-    SpectrumColumns columns (int width, int height, float tilt, int bands = 0) const
+    SpectrumFrame frame (float tilt, int bands = 0) const
     {
-        SpectrumFrame frame;
-        frame.smoothedDb = smoothedDb;
-        frame.historyDb = historyDb;
-        frame.historyOn = historyDb != nullptr;
-        frame.averagePower = averagePower;
-        frame.reference = reference;
-        frame.fftSize = fftSize;
-        frame.sampleRate = sampleRate;
-        frame.fMin = fMin;
-        frame.fMax = fMax;
-        frame.displayBottom = displayBottom;
-        frame.currentTilt = tilt;
-        frame.bands = bands;
-        SpectrumColumns c;
-        SpectrumPainter::prepareColumns (frame, plot (width, height), c);
-        return c;
+        SpectrumFrame f;
+        f.smoothedDb = smoothedDb;
+        f.historyDb = historyDb;
+        f.historyOn = historyDb != nullptr;
+        f.averagePower = averagePower;
+        f.toneAverage = toneAverage;
+        f.toneAveragedFrames = toneAveragedFrames;
+        f.reference = reference;
+        f.fftSize = fftSize;
+        f.sampleRate = sampleRate;
+        f.fMin = fMin;
+        f.fMax = fMax;
+        f.displayBottom = displayBottom;
+        f.currentTilt = tilt;
+        f.bands = bands;
+        return f;
+    }
+
+    SpectrumReadings columns (int width, int height, float tilt, int bands = 0) const
+    {
+        SpectrumReadings r;
+        r.build (frame (tilt, bands), plot (width, height));
+        return r;
     }
 
     static PreparedSpectrum of (const SpectrumComponent& view)
@@ -53,6 +64,8 @@ struct PreparedSpectrum
         p.smoothedDb = &view.getSmoothedDb();
         p.historyDb = view.isHistoryOn() ? &view.getHistoryDb() : nullptr;
         p.averagePower = &view.getAveragePower();
+        p.toneAverage = &view.getToneAverage();
+        p.toneAveragedFrames = view.getToneAveragedFrames();
         p.reference = &view.getReference();
         p.fftSize = view.getFftSize();
         p.fMin = view.getMinFrequency();
@@ -61,6 +74,39 @@ struct PreparedSpectrum
         return p;
     }
 };
+
+// The curve as drawn: columns without a bin take the straight line the path draws across them.
+inline std::vector<float> drawnCurve (std::vector<float> c)
+{
+    int previous = -1;
+    for (int i = 0; i < (int) c.size(); ++i)
+    {
+        if (c[(size_t) i] < columnValidLimit)
+            continue;
+        if (previous >= 0)
+            for (int k = previous + 1; k < i; ++k)
+                c[(size_t) k] = c[(size_t) previous]
+                                + (c[(size_t) i] - c[(size_t) previous]) * (float) (k - previous) / (float) (i - previous);
+        previous = i;
+    }
+    return c;
+}
+
+// How far column i of a drawn curve stands above the median of the columns 3 to 6 away on both sides,
+// in dB; NaN where the column or any of those holds no level. around is scratch.
+inline float standOut (const std::vector<float>& c, int i, std::vector<float>& around)
+{
+    if (i < 6 || i + 6 >= (int) c.size() || c[(size_t) i] < columnValidLimit)
+        return std::numeric_limits<float>::quiet_NaN();
+    around.clear();
+    for (int k = 3; k <= 6; ++k)
+        if (c[(size_t) (i - k)] >= columnValidLimit && c[(size_t) (i + k)] >= columnValidLimit)
+            around.push_back (c[(size_t) (i - k)]), around.push_back (c[(size_t) (i + k)]);
+    if (around.size() < 8)
+        return std::numeric_limits<float>::quiet_NaN();
+    std::sort (around.begin(), around.end());
+    return c[(size_t) i] - 0.5f * (around[3] + around[4]);
+}
 
 // A processor prepared like the editor's host (48 kHz, 800-sample frames) and a spectrum view fed one
 // block per display frame.
@@ -75,7 +121,8 @@ protected:
 
     void SetUp() override { processor.prepareToPlay (rate, frameSamples); }
 
-    void feed (const Generator& gen, int frames)
+    // Updates `also` after each frame too (a second view on the same processor).
+    void feed (const Generator& gen, int frames, SpectrumComponent* also = nullptr)
     {
         juce::AudioBuffer<float> buffer (2, frameSamples);
         juce::MidiBuffer midi;
@@ -85,6 +132,8 @@ protected:
             samplesFed += frameSamples;
             processor.processBlock (buffer, midi);
             view.update();
+            if (also != nullptr)
+                also->update();
         }
     }
 

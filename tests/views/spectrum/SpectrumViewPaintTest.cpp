@@ -27,6 +27,31 @@ protected:
     }
 };
 
+// A resize with no update since leaves readings built for the old size: the paint draws what a view
+// that was that size all along draws from the same analysis.
+TEST_F (SpectrumViewPaintTest, AResizeBeforeTheNextUpdateDrawsTheNewSize)
+{
+    setPlain (processor, ParamIds::specHistory, 1.0f);
+    SpectrumComponent sized (processor);
+    sized.setSize (700, 300);
+    feed (sum (sine (1000.0, 0.25f, 0.25f), pink (-24.0f, 3)), settleFrames, &sized);
+    paint();
+    view.setSize (700, 300);
+    auto paintOf = [] (SpectrumComponent& v)
+    {
+        juce::Image img (juce::Image::ARGB, 700, 300, true);
+        juce::Graphics g (img);
+        v.paintEntireComponent (g, false);
+        return img;
+    };
+    const auto resized = paintOf (view), expected = paintOf (sized);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 700; ++x)
+            wrong += resized.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (wrong, 0);
+}
+
 TEST_F (SpectrumViewPaintTest, PianoToggleOnlyInSpectrumModeOutsideCompact)
 {
     feed (silence(), 2);
