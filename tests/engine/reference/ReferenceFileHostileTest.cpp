@@ -24,7 +24,7 @@ const HostileFile hostileFiles[] = {
     { "corpus/audio/seed-ogg-chained", true },                // same format in every link
     { "regressions/audio/wav-lying-length", false },          // 4000 frames behind a 2 GB header
     { "regressions/audio/timeout-padding-not-silent", false }, // 8-bit padding reads as -1, not 0
-    { "regressions/audio/wav-truncated", true },              // one whole block; the cut one is not taken
+    { "regressions/audio/wav-truncated", false },             // the data chunk runs past the file's end
     { "regressions/audio/wav-65535-channels", false },
     { "regressions/audio/wav-extensible-65535-channels", false }, // refused before the framework sees it
     { "regressions/audio/wav-float-nonfinite", true },        // inf and nan samples are cleaned
@@ -32,8 +32,8 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/aiff-zero-bytes-per-frame", false },
     { "regressions/audio/aiff-frame-larger-than-buffer", false }, // the framework's reader would loop for ever
     { "regressions/audio/aiff-many-markers", false },         // markers are never parsed: no time lost
-    { "regressions/audio/flac-stuck-decoder", true },         // capped at 64 frames per byte
-    { "regressions/audio/flac-truncated", true },             // the block cut by the end counts, padded
+    { "regressions/audio/flac-stuck-decoder", false },        // two STREAMINFO blocks that disagree
+    { "regressions/audio/flac-truncated", false },            // cut inside its first frame: no audio decodes
     { "regressions/audio/ogg-truncated", false },
     { "regressions/audio/ogg-chained-channels-differ", true }, // stereo then mono: the first link only
     { "regressions/audio/ogg-codebook-tree-incomplete", false }, // libvorbis would divide by zero
