@@ -18,6 +18,8 @@ struct FlacSource::Callbacks
     static FLAC__StreamDecoderReadStatus read (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
     {
         auto& self = *static_cast<FlacSource*> (data);
+        if (self.readingMetadata)
+            self.input.madeProgress(); // metadata blocks (pictures) may be megabytes; only the total bounds them
         *bytes = (size_t) self.input.read (buffer, (int) std::min<size_t> (*bytes, 1 << 20));
         return *bytes > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
     }
@@ -90,7 +92,10 @@ bool FlacSource::start()
                                           &Callbacks::error, this)
         != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return false;
-    return FLAC__stream_decoder_process_until_end_of_metadata (d) && haveInfo;
+    readingMetadata = true;
+    const bool read = FLAC__stream_decoder_process_until_end_of_metadata (d);
+    readingMetadata = false;
+    return read && haveInfo;
 }
 
 int FlacSource::read (float* const* channels, int frames)

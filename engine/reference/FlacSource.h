@@ -29,7 +29,7 @@ private:
     BoundedFileInput input;
     void* decoder = nullptr; // FLAC__StreamDecoder
     unsigned bitsPerSample = 0, rate = 0;
-    bool sawInfo = false, haveInfo = false, ended = false;
+    bool sawInfo = false, haveInfo = false, readingMetadata = false, ended = false;
     std::vector<std::vector<float>> frame; // the last decoded frame, per channel
     int frameLength = 0, frameRead = 0;
 };

@@ -99,10 +99,8 @@ std::optional<PcmLayout> commonChunk (const uint8_t* c, juce::int64 size, bool a
         else
             return std::nullopt;
     }
-    else if (! integerBits)
-    {
+    if (format.sample != Sample::floatingPoint && ! integerBits)
         return std::nullopt;
-    }
     layout.sample = format.sample;
     layout.bytesPerSample = format.bytes;
     layout.bigEndian = format.bigEndian;
@@ -184,7 +182,7 @@ std::optional<PcmLayout> WavAiffParser::parseWave (juce::InputStream& file)
         rf64DataSize = (juce::int64) juce::ByteOrder::littleEndianInt64 (ds64 + 16);
         if (riff64 < 0 || rf64DataSize < 0 || (riffSize != sizePlaceholder && riffSize != riff64))
             return std::nullopt;
-        riffSize = riff64;
+        riffSize = std::min (riff64, file.getTotalLength()); // only bounds the walk, which stops at the file's end
     }
 
     ChunkWalk walk (file, false, 8 + riffSize);
