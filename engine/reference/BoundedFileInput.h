@@ -11,9 +11,8 @@
 class BoundedFileInput
 {
 public:
-    // Bytes read at most: the 6000 blocks of the densest common streams (Vorbis at its top quality
-    // with six channels, 320 kbit/s MP3 at 8 kHz) fit well inside; at the speed of a read from the
-    // page cache this is about a tenth of a second.
+    // Bytes read at most: the 6000 blocks of the densest common streams fit inside (six-channel
+    // Vorbis at its top quality: about 180 MB; 160 kbit/s MP3 at 8 kHz: 123 MB).
     static constexpr juce::int64 maxBytes = juce::int64 (256) << 20;
     // Bytes read at most since the decoder last gave audio (or a stream's headers made progress):
     // real streams give audio every few kilobytes, multiplexed video every few megabytes at most.
