@@ -42,16 +42,20 @@ std::optional<std::vector<float>> ReferenceSpectrum::measure (ReferenceAudioSour
     if (channels < 1 || channels > ReferenceAudioSource::maxChannels || ! (fs > 0.0))
         return std::nullopt;
 
-    juce::dsp::FFT fft (blockOrder);
-    juce::dsp::WindowingFunction<float> window ((size_t) blockSize, juce::dsp::WindowingFunction<float>::hann, true);
+    // The transform is set up only once a whole block is there: a file shorter than a block costs
+    // no more than its reading.
     juce::AudioBuffer<float> buffer (channels, blockSize);
     buffer.clear();
+    if (! readBlock (source, buffer))
+        return std::nullopt;
+    juce::dsp::FFT fft (blockOrder);
+    juce::dsp::WindowingFunction<float> window ((size_t) blockSize, juce::dsp::WindowingFunction<float>::hann, true);
     std::vector<float> work ((size_t) blockSize * 2, 0.0f);
     std::vector<float> accumulator ((size_t) blockSize / 2, 0.0f);
     const float channelScale = 1.0f / (float) channels;
 
     int blocks = 0;
-    for (; blocks < maxBlocks && readBlock (source, buffer); ++blocks)
+    do
     {
         std::fill (work.begin(), work.end(), 0.0f);
         for (int ch = 0; ch < channels; ++ch)
@@ -67,9 +71,7 @@ std::optional<std::vector<float>> ReferenceSpectrum::measure (ReferenceAudioSour
         fft.performFrequencyOnlyForwardTransform (work.data(), true);
         for (int b = 0; b < blockSize / 2; ++b)
             accumulator[(size_t) b] += work[(size_t) b] * (2.0f / (float) blockSize);
-    }
-    if (blocks == 0)
-        return std::nullopt;
+    } while (++blocks < maxBlocks && readBlock (source, buffer));
 
     std::vector<float> magnitudes (frequencies.size());
     const int lastBin = blockSize / 2 - 2;

@@ -60,6 +60,7 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/ogg-one-byte-packets-of-silence", true },
     { "regressions/audio/ogg-one-entry-codebook-length-1", true }, // libvorbis builds this code
     { "regressions/audio/ogg-one-entry-codebook-length-3", false }, // and refuses this one
+    { "regressions/audio/aifc-short-after-many-chunks", false }, // less than a block: no transform set up
 };
 
 class ReferenceFileHostile : public ::testing::TestWithParam<HostileFile>
