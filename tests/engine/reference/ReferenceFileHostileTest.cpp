@@ -61,6 +61,8 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/ogg-one-entry-codebook-length-1", true }, // libvorbis builds this code
     { "regressions/audio/ogg-one-entry-codebook-length-3", false }, // and refuses this one
     { "regressions/audio/aifc-short-after-many-chunks", false }, // less than a block: no transform set up
+    { "regressions/audio/flac-eight-channels-no-frame", false },
+    { "regressions/audio/flac-lost-sync-no-frame", false },
 };
 
 class ReferenceFileHostile : public ::testing::TestWithParam<HostileFile>
