@@ -54,7 +54,9 @@ fi
 if [ "$target" = audio ]; then set -- -dict=tests/fuzz/audio.dict "$@"; fi
 
 mkdir -p "$corpus" build-fuzz/artifacts
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# Freed memory stays with the process: on a loaded machine the sanitizer's release of it to the
+# system (madvise) can stall for seconds inside an input and trip the time-out.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "build-fuzz/tests/fuzz/fuzz_$target" \
   -timeout=2 -rss_limit_mb=4096 -max_len=$max_len -max_total_time=$((minutes * 60)) -print_final_stats=1 \
