@@ -7,15 +7,13 @@
 
 namespace
 {
-constexpr double minTickIntervalMs = 9.5; // a faster display is divided down
-// A display that reports no refresh rate (a virtual display, a remote desktop) is ticked by the
-// framework at a guessed 100 Hz, faster than almost any real screen: such a display is paced like a
-// 60 Hz one. On the framework's 10 ms fallback this runs every second callback, evenly; at the 50 Hz
-// the editor gives such a display's record, every callback.
+// The tick is the callback of the framework's vertical-blank timer, which runs at the display's rate, or
+// at a guessed 100 Hz on a display that reports none (a virtual display, a remote desktop). It divides
+// that down by time: at most once per 9.5 ms (120 Hz gives 60 frames a second, 144 Hz 72), and where the
+// rate is guessed at most once per 15 ms, which is every second callback: 50 frames a second, evenly.
+constexpr double minTickIntervalMs = 9.5;
 constexpr double unknownRateTickIntervalMs = 15.0;
 constexpr double screenProbeIntervalMs = 200.0;
-// The rate the framework's display record is given where it has none (see giveRatelessDisplaysFrameRate).
-constexpr int rateForRatelessDisplaysHz = 50;
 constexpr int tooltipDelayMs = 600;
 constexpr float fadeStep = 0.12f;         // nine steps to 1.0
 constexpr juce::uint32 logoThemeColour = 0xff010101;
@@ -132,30 +130,16 @@ bool OrvantAudioProcessorEditor::isOnScreenNow()
     return isShowing() && windowViewability.isViewable (peer->getNativeHandle());
 }
 
-void OrvantAudioProcessorEditor::giveRatelessDisplaysFrameRate()
+bool OrvantAudioProcessorEditor::reportsRefreshRate (const juce::Displays::Display* display) noexcept
 {
-    // The framework's vertical-blank timer runs at its display record's rate, or at a guessed 100 Hz
-    // where the record has none; frames are paced at 50 Hz there, so every other callback woke two
-    // threads for nothing. The record gets that rate instead; the window's timer takes it up whenever
-    // the framework sets it again (a new window, the window's bounds changing).
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
-    for (auto& display : displays.displays)
-        if (juce::roundToInt (display.verticalFrequencyHz.value_or (0.0)) == 0)
-            display.verticalFrequencyHz = (double) rateForRatelessDisplaysHz;
+    return display == nullptr || juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0;
 }
 
 bool OrvantAudioProcessorEditor::displayReportsRefreshRate()
 {
     if (getPeer() == nullptr)
         return true;
-    giveRatelessDisplaysFrameRate();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
-    if (display == nullptr)
-        return true;
-    // A display at the rate given above is paced as one without a rate: a window whose timer was set
-    // before its record got the rate still runs at the framework's guess.
-    const int hz = juce::roundToInt (display->verticalFrequencyHz.value_or (0.0));
-    return hz != 0 && hz != rateForRatelessDisplaysHz;
+    return reportsRefreshRate (juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()));
 }
 
 bool OrvantAudioProcessorEditor::seenAt (double nowMs)

@@ -28,6 +28,14 @@ juce::CallOutBox& OrvantAudioProcessorEditor::launchCallOut (std::unique_ptr<juc
     return box;
 }
 
+juce::Point<int> OrvantAudioProcessorEditor::settingsCallOutSize()
+{
+    // The framework's call-out border on every side, which also holds its arrow.
+    constexpr int callOutBorder = 20;
+    const auto tabs = createSettingsTabs();
+    return { tabs->getWidth() + 2 * callOutBorder, tabs->getHeight() + 2 * callOutBorder };
+}
+
 void OrvantAudioProcessorEditor::followThemeInCallOuts()
 {
     for (auto* box : { settingsCallOut.getComponent(), colourCallOut.getComponent() })

@@ -12,7 +12,6 @@ OrvantAudioProcessorEditor::OrvantAudioProcessorEditor (OrvantAudioProcessor& p)
       meter (p), presetManager (p, p.apvts)
 {
     lookAndFeel.applyThemeColours();
-    giveRatelessDisplaysFrameRate(); // before the window's timer is set up, where a host makes the window
     auto& state = p.apvts.state;
 
     // Theme: the palette of the stored index; flat colour only when the state carries one.

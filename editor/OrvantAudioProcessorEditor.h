@@ -93,6 +93,8 @@ public:
     void syncSystemButton();
     // A call-out at the gear, a window of its own drawn with this editor's look-and-feel.
     juce::CallOutBox& launchCallOut (std::unique_ptr<juce::Component> content);
+    // The settings call-out's window size (its tallest page, tabs and border): the largest pop-up.
+    juce::Point<int> settingsCallOutSize();
     // Open call-outs are windows of their own that the editor's repaint does not reach: each theme
     // step re-sends them the look-and-feel (widgets re-read its colours) and repaints them.
     void followThemeInCallOuts();
@@ -129,7 +131,8 @@ public:
     // screenProbe; while it says no, the tick runs at most once per 15 ms instead of 9.5.
     std::function<bool()> refreshRateProbe { [this] { return displayReportsRefreshRate(); } };
     bool displayReportsRefreshRate();
-    static void giveRatelessDisplaysFrameRate();
+    // The framework's own test for guessing a display's rate: a record with no rate, or one that rounds to 0.
+    static bool reportsRefreshRate (const juce::Displays::Display* display) noexcept;
     // Showing, not minimised, and its native window viewable. An editor with no window on a display
     // is driven by hand (tests, offscreen rendering) and counts as seen.
     bool isOnScreenNow();

@@ -1,5 +1,6 @@
 #include "editor/OrvantLookAndFeel.h"
 
+#include "editor/PopupWindowShape.h"
 #include "editor/WindowRenderer.h"
 #include "views/style/CurrentTheme.h"
 #include "views/style/Legibility.h"
@@ -34,7 +35,7 @@ void OrvantLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::textColourId, T::text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, T::accent);
     // Background-coloured text on the accent: kept where it reads, darkened where it would not (Light).
-    const auto onAccent = readableOn (T::background, T::accent);
+    const auto onAccent = readableOn (T::background, T::accent, readableContrastOnFill);
     setColour (juce::PopupMenu::highlightedTextColourId, onAccent);
     setColour (juce::Label::textColourId, T::text);
     setColour (juce::TextButton::textColourOffId, T::text);
@@ -135,7 +136,8 @@ void OrvantLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int
     g.fillRoundedRectangle (x, y, w, h, 4.0f);
 
     // A bar of a pixel or less would only smear the track's rounded edge.
-    const float f = valueBarWidth (sliderPos, x, w);
+    const float f = snappedBarWidth (valueBarWidth (sliderPos, x, w), x,
+                                     g.getInternalContext().getPhysicalPixelScaleFactor());
     if (f > 1.0f)
     {
         g.setColour (T::accent.withAlpha ((juce::uint8) 217));
@@ -145,30 +147,43 @@ void OrvantLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int
     g.setColour (T::line);
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
 
-    // The value is drawn twice, each copy clipped to one side of the bar's end: text colour over the
-    // track, and over the bar whichever of text and background stands out on it.
+    // One ink for the whole value, readable on the track; over the bar (no single ink reads on both a
+    // dark track and a mid-bright bar) its glyphs stand in a halo of the track's colour. The text never
+    // changes colour at the bar's end, however the end cuts a glyph.
     const auto text = withoutNegativeZero (s.getTextFromValue (s.getValue()));
     const juce::Rectangle<float> box (x, y, w, h);
     const auto inks = sliderTextInks();
-    g.setFont (viewFont (12.5f));
-    const float split = f > 1.0f ? x + f : x;
-    for (int side = 0; side < 2; ++side)
+    const auto font = viewFont (12.5f);
+    juce::GlyphArrangement glyphs; // placed as Graphics::drawText places a line
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, w, true);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), x, y, w, h, juce::Justification::centred);
+    if (f > 1.0f)
     {
-        const auto part = side == 0 ? box.withRight (split) : box.withLeft (split);
-        if (part.isEmpty())
-            continue;
+        juce::Path outline;
+        glyphs.createPath (outline);
         juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (part.getSmallestIntegerContainer());
-        g.setColour (side == 0 ? inks.overBar : inks.overTrack);
-        g.drawText (text, box, juce::Justification::centred, true);
+        g.reduceClipRegion (box.withWidth (f).getSmallestIntegerContainer());
+        g.setColour (inks.halo);
+        g.strokePath (outline, juce::PathStrokeType (sliderHaloThickness, juce::PathStrokeType::curved,
+                                                     juce::PathStrokeType::rounded));
     }
+    g.setColour (inks.ink);
+    glyphs.draw (g);
+}
+
+float OrvantLookAndFeel::snappedBarWidth (float width, float x, float scale) noexcept
+{
+    if (! (scale > 0.0f))
+        return width;
+    return std::round ((x + width) * scale) / scale - x;
 }
 
 OrvantLookAndFeel::SliderInks OrvantLookAndFeel::sliderTextInks() noexcept
 {
+    // The halo is the background: on a dark theme the darkest colour there is, the one that stands out
+    // most on the bar.
     const auto track = T::background.brighter (0.04f);
-    const auto bar = track.overlaidWith (T::accent.withAlpha ((juce::uint8) 217));
-    return { readableOfTwo (T::text, T::background, bar), readableOn (T::text, track) };
+    return { readableOn (T::text, track), T::background.withAlpha ((juce::uint8) 255) };
 }
 
 void OrvantLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
@@ -224,9 +239,24 @@ std::unique_ptr<juce::LowLevelGraphicsContext> OrvantLookAndFeel::createGraphics
     return std::make_unique<WindowRenderer> (image, origin, initialClip);
 }
 
-void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path,
+void OrvantLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId).withAlpha ((juce::uint8) 255));
+    LookAndFeel_V4::drawTooltip (g, text, width, height);
+}
+
+void OrvantLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                                   juce::Image&)
 {
+    // A window of its own on a display that does not compose translucent windows: everything outside
+    // the outline would show black, so the window is cut to the outline, and the pixels along its edge
+    // blend with the panel rather than with the transparent black under them.
+    if (box.isOnDesktop() && ! popUpsCanBeTranslucent())
+    {
+        shapeWindowToPath (box, path);
+        g.fillAll (T::panel.withAlpha ((juce::uint8) 255));
+    }
+
     // Opaque: the settings and the guide lie over busy views, whose bars and numbers would show
     // through the text.
     g.setColour (T::panel.withAlpha ((juce::uint8) 255));

@@ -36,6 +36,9 @@ public:
     std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image&, juce::Point<int> origin,
                                                                           const juce::RectangleList<int>& initialClip) override;
 
+    // The framework's tooltip window is opaque but draws a rounded box: its corners were left unpainted
+    // (black). They are filled in the tooltip's own colour first.
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&,
                                    juce::Image& cachedImage) override;
 
@@ -44,10 +47,15 @@ public:
     static juce::Path buttonOutline (float width, float height, bool connectedLeft, bool connectedRight);
     // Width of a bar slider's value bar: the thumb position relative to the bar, clamped to 0..width.
     static float valueBarWidth (float sliderPos, float x, float width) noexcept;
-    // A bar slider's value colours in the live theme: over the value bar and over the bare track.
+    // A bar slider's value colours in the live theme: one ink for the whole text (made readable on the
+    // bare track), and a halo round its glyphs where they lie over the value bar, in the background's
+    // colour, so the ink reads against the halo whatever the bar's colour and wherever the bar ends.
     struct SliderInks
     {
-        juce::Colour overBar, overTrack;
+        juce::Colour ink, halo;
     };
     static SliderInks sliderTextInks() noexcept;
+    static constexpr float sliderHaloThickness = 2.4f;
+    // The bar's end on the device's pixel grid, so no column is half bar and half track.
+    static float snappedBarWidth (float width, float x, float devicePixelsPerUnit) noexcept;
 };

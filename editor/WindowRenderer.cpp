@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The pixel loops in SSE2 (and SSSE3 where the processor has it); elsewhere, and with
+// ORVANTA_PORTABLE_KERNELS, the framework's own per-pixel operations do the same work.
+#if defined(__SSE2__) && ! defined(ORVANTA_PORTABLE_KERNELS)
+ #define ORVANTA_SSE2_PIXELS 1
  #include <emmintrin.h>
  #include <tmmintrin.h>
+#else
+ #define ORVANTA_SSE2_PIXELS 0
 #endif
 
 namespace
@@ -20,7 +25,7 @@ void rgbRowScalar (PixelARGB* dest, const PixelRGB* src, int width) noexcept
         dest[i].set (src[i]);
 }
 
-#if defined(__SSE2__)
+#if ORVANTA_SSE2_PIXELS
 __attribute__ ((target ("ssse3"))) void rgbRowSsse3 (PixelARGB* dest, const PixelRGB* src, int width) noexcept
 {
     const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -53,7 +58,7 @@ inline __m128i blendFour (__m128i s, __m128i d) noexcept
 void argbRow (PixelARGB* dest, const PixelARGB* src, int width) noexcept
 {
     int i = 0;
-#if defined(__SSE2__)
+#if ORVANTA_SSE2_PIXELS
     const auto alphaMask = _mm_set1_epi32 ((int) 0xff000000u);
     for (; i + 4 <= width; i += 4)
     {
@@ -85,7 +90,7 @@ using RowCopy = void (*) (void* dest, const void* src, int width);
 
 RowCopy rgbToArgb() noexcept
 {
-#if defined(__SSE2__)
+#if ORVANTA_SSE2_PIXELS
     static const bool ssse3 = __builtin_cpu_supports ("ssse3");
     if (ssse3)
         return [] (void* d, const void* s, int w) { rgbRowSsse3 (static_cast<PixelARGB*> (d), static_cast<const PixelRGB*> (s), w); };

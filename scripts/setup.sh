@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config ccache git
+  # the check that the SIMD kernels compile for 64-bit ARM (a syntax pass only)
+  g++-aarch64-linux-gnu
   libgtest-dev libgmock-dev libbenchmark-dev
   # the framework and what its modules link against on Linux
   juce-modules-source

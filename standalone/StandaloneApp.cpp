@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+#include "editor/StandaloneWindowFit.h"
+
 namespace
 {
 // The framework's own standalone application, with one difference: without a display (no X server, or
@@ -53,6 +55,11 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
+        // Before it shows: sized, placed and if need be drawn smaller to fit the display.
+        auto* settings = appProperties.getUserSettings();
+        const bool saved = settings != nullptr && settings->containsKey ("windowX") && settings->containsKey ("windowY");
+        fitStandaloneWindowToScreen (*mainWindow, mainWindow->getAudioProcessor()->getActiveEditor(), saved,
+                                     saved ? settings->getIntValue ("windowX") : 0, saved ? settings->getIntValue ("windowY") : 0);
         mainWindow->setVisible (true);
     }
 

@@ -57,7 +57,7 @@ void SegmentControl::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), h * 0.5f, 1.0f);
 
     // Theme colours, unless a theme leaves them too faint on the pill or the groove (Light does).
-    const auto selectedInk = readableOn (CurrentTheme::background, CurrentTheme::accent);
+    const auto selectedInk = readableOn (CurrentTheme::background, CurrentTheme::accent, readableContrastOnFill);
     const auto ink = readableOn (CurrentTheme::dim, CurrentTheme::panel.darker (0.32f));
     g.setFont (viewFont (11.0f, true));
     for (int i = 0; i < n; ++i)

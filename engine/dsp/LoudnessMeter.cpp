@@ -143,20 +143,21 @@ void LoudnessMeter::prepare (double sampleRate)
 
     momentaryLufs.exchange (-100.0f);
     shortTermLufs.exchange (-100.0f);
-    integratedLufs.exchange (-100.0f);
-    maxMomentaryLufs.exchange (-100.0f);
-    maxShortTermLufs.exchange (-100.0f);
-    truePeak.exchange (0.0f);
-    loudnessRange.exchange (0.0f);
+    publishNoStatistics();
 }
 
-void LoudnessMeter::resetStatistics() noexcept
+void LoudnessMeter::publishNoStatistics() noexcept
 {
     integratedLufs.exchange (-100.0f);
     maxMomentaryLufs.exchange (-100.0f);
     maxShortTermLufs.exchange (-100.0f);
     truePeak.exchange (0.0f);
-    loudnessRange.exchange (0.0f);
+    loudnessRange.exchange (noLoudnessRange);
+}
+
+void LoudnessMeter::resetStatistics() noexcept
+{
+    publishNoStatistics();
     resetRequested.exchange (true);
 }
 
@@ -171,6 +172,9 @@ void LoudnessMeter::restartStatistics() noexcept
     momentaryMaxWait = momentaryLength;
     shortTermMaxWait = shortTermLength;
     std::memset (truePeakHistory, 0, sizeof (truePeakHistory[0]) * historyLength);
+    // A block that was running when the reset came may have published from the old measurement after
+    // the message thread cleared it: the maxima and the true peak only grow, so that would stay.
+    publishNoStatistics();
 }
 
 void LoudnessMeter::process (const float* left, const float* rightOrNull, int numSamples) noexcept
@@ -349,7 +353,7 @@ void LoudnessMeter::updateLoudnessRange() noexcept
 
     if (count < 20)
     {
-        loudnessRange.exchange (0.0f);
+        loudnessRange.exchange (noLoudnessRange);
         return;
     }
 
@@ -362,7 +366,7 @@ void LoudnessMeter::updateLoudnessRange() noexcept
 
     if (gatedCount < 20)
     {
-        loudnessRange.exchange (0.0f);
+        loudnessRange.exchange (noLoudnessRange);
         return;
     }
 

@@ -29,14 +29,16 @@ public:
     // measurement (histograms, gating and range eligibility, maxima, true peak) at its next block.
     void resetStatistics() noexcept;
 
-    // Published results. -100 LUFS = nothing measured yet; 0 for true peak / range = no value yet.
+    // Published results. -100 LUFS = nothing measured yet; 0 for true peak = no value yet. The range has
+    // a marker of its own: 0 LU is what a steady signal measures, so it cannot also mean "none yet".
+    static constexpr float noLoudnessRange = -1.0f;
     std::atomic<float> momentaryLufs { -100.0f };
     std::atomic<float> shortTermLufs { -100.0f };
     std::atomic<float> integratedLufs { -100.0f };
     std::atomic<float> maxMomentaryLufs { -100.0f };
     std::atomic<float> maxShortTermLufs { -100.0f };
     std::atomic<float> truePeak { 0.0f };      // linear magnitude, 1.0 = full scale
-    std::atomic<float> loudnessRange { 0.0f }; // LU
+    std::atomic<float> loudnessRange { noLoudnessRange }; // LU
     std::atomic<bool> resetRequested { false };
 
     // Histograms of 0.1 LU bins, bin i standing for -70 + 0.1 i LUFS.
@@ -49,6 +51,7 @@ private:
     static constexpr int historyLength = TruePeakInterpolator::historyLength;
 
     void restartStatistics() noexcept;
+    void publishNoStatistics() noexcept;
     void accumulateChunk (int n, double& largestMomentarySum, double& largestShortTermSum) noexcept;
     void addGatingBlock (double meanSquare) noexcept;
     void addRangeEntry() noexcept;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "engine/dsp/AnalysisRing.h"
@@ -149,3 +151,66 @@ TEST_P (AnalysisRingWrap, ReadsStayContinuousAcrossWrap)
 INSTANTIATE_TEST_SUITE_P (Counter, AnalysisRingWrap,
                           ::testing::Values (0u, 0x7ffffff0u, 0xfffffff0u, 0xfffffffeu),
                           [] (const auto& info) { return "start_" + std::to_string (info.param); });
+
+// A reader's copy reads as the ring read at its last sync, however the writer moved in between: a few
+// samples, more than the copy holds, across the counter's wrap, or after the ring was prepared again.
+struct MirrorCase
+{
+    const char* name;
+    int ringCapacity;       // 0: never prepared
+    int mirrorCapacity;
+    std::uint32_t startAt;  // the ring's counter before the first push
+    std::vector<int> pushes; // samples pushed before each sync; -1 prepares the ring again
+};
+
+class RingMirrorSame : public ::testing::TestWithParam<MirrorCase>
+{
+};
+
+TEST_P (RingMirrorSame, ReadsAsTheRingAtTheLastSync)
+{
+    const auto& c = GetParam();
+    AnalysisRing ring;
+    if (c.ringCapacity > 0)
+        ring.prepare (c.ringCapacity);
+    ring.setWritePosForTesting (c.startAt);
+    RingMirror mirror;
+    mirror.prepare (c.mirrorCapacity);
+    float next = 1.0f;
+    for (const int n : c.pushes)
+    {
+        if (n < 0)
+        {
+            ring.prepare (c.ringCapacity);
+        }
+        else
+        {
+            const auto l = ramp (n, next);
+            std::vector<float> r (l.size());
+            for (size_t i = 0; i < l.size(); ++i)
+                r[i] = 0.5f - l[i];
+            ring.push (l.data(), r.data(), n);
+            next += (float) n;
+        }
+        EXPECT_EQ (mirror.sync (ring), ring.getWritePos());
+        for (const int delay : { 0, 3 })
+        {
+            const int length = mirror.capacity - delay;
+            std::vector<float> ringL ((size_t) length), ringR ((size_t) length), copyL ((size_t) length), copyR ((size_t) length);
+            ring.readLatest (ringL.data(), ringR.data(), length, delay);
+            mirror.readLatest (copyL.data(), copyR.data(), length, delay);
+            ASSERT_EQ (copyL, ringL) << "after pushing " << n << ", delay " << delay;
+            ASSERT_EQ (copyR, ringR) << "after pushing " << n << ", delay " << delay;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Writers, RingMirrorSame,
+    ::testing::Values (MirrorCase { "FewSamplesAtATime", 64, 16, 0, { 3, 5, 1, 0, 7, 16, 2 } },
+                       MirrorCase { "MoreThanTheCopyHolds", 64, 16, 0, { 40, 17, 33 } },
+                       MirrorCase { "AcrossTheCounterWrap", 64, 16, 0xfffffff6u, { 4, 5, 6, 7 } },
+                       MirrorCase { "RingPreparedAgain", 64, 16, 100, { 9, -1, 4, 5 } },
+                       MirrorCase { "CopyLongerThanTheRing", 8, 32, 0, { 5, 3, 11 } },
+                       MirrorCase { "RingNeverPrepared", 0, 16, 0, { 4, 4 } }),
+    [] (const auto& info) { return std::string (info.param.name); });

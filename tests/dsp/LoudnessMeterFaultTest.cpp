@@ -79,7 +79,7 @@ TEST_P (LoudnessMeterBlocks, ResetStartsAMeasurementOfOnlyTheAudioAfterIt)
     EXPECT_EQ (meter->maxMomentaryLufs.load(), -100.0f);
     EXPECT_EQ (meter->maxShortTermLufs.load(), -100.0f);
     EXPECT_EQ (meter->truePeak.load(), 0.0f);
-    EXPECT_EQ (meter->loudnessRange.load(), 0.0f);
+    EXPECT_EQ (meter->loudnessRange.load(), LoudnessMeter::noLoudnessRange);
     EXPECT_EQ (meter->momentaryLufs.load(), twin->momentaryLufs.load());
     EXPECT_EQ (meter->shortTermLufs.load(), twin->shortTermLufs.load());
 
@@ -174,4 +174,33 @@ TEST (LoudnessMeter, UnusableSampleRatesAreIgnored)
         EXPECT_EQ (a.truePeak, b.truePeak);
         EXPECT_NEAR (a.integrated, -23.0, 0.1);
     }
+}
+
+// A block that was being measured when the reset came publishes after the message thread cleared the
+// statistics. The maxima and the true peak only ever grow, so without the feeding thread clearing them
+// again at the next block such a value would stand for the rest of the measurement.
+TEST (LoudnessMeterStale, ValuesPublishedByABlockInFlightAtAResetAreClearedByTheNextBlock)
+{
+    constexpr double fs = 48000.0;
+    auto meter = std::make_unique<LoudnessMeter>();
+    meter->prepare (fs);
+    const auto loud = toneSequence ({ { 6.0, -10.0 } }, fs);
+    feed (*meter, loud, &loud, 480);
+    ASSERT_GT (meter->loudnessRange.load(), LoudnessMeter::noLoudnessRange);
+
+    meter->resetStatistics();
+    // What the block in flight publishes from the old measurement after the reset.
+    meter->integratedLufs = -10.0f;
+    meter->maxMomentaryLufs = -10.0f;
+    meter->maxShortTermLufs = -10.0f;
+    meter->truePeak = 0.3f;
+    meter->loudnessRange = 0.0f;
+
+    const std::vector<float> silence (480, 0.0f);
+    meter->process (silence.data(), silence.data(), (int) silence.size());
+    EXPECT_EQ (meter->integratedLufs.load(), -100.0f);
+    EXPECT_EQ (meter->maxMomentaryLufs.load(), -100.0f);
+    EXPECT_EQ (meter->maxShortTermLufs.load(), -100.0f);
+    EXPECT_EQ (meter->truePeak.load(), 0.0f);
+    EXPECT_EQ (meter->loudnessRange.load(), LoudnessMeter::noLoudnessRange);
 }

@@ -27,7 +27,7 @@ namespace
         EXPECT_EQ (m.maxMomentaryLufs.load(), -100.0f);
         EXPECT_EQ (m.maxShortTermLufs.load(), -100.0f);
         EXPECT_EQ (m.truePeak.load(), 0.0f);
-        EXPECT_EQ (m.loudnessRange.load(), 0.0f);
+        EXPECT_EQ (m.loudnessRange.load(), LoudnessMeter::noLoudnessRange);
     }
 }
 
@@ -61,7 +61,7 @@ TEST_P (LoudnessMeterAtRate, SilenceSettlesAtTheFloorWithoutEnteringTheStatistic
     EXPECT_NEAR (meter->shortTermLufs.load(), silenceLufs, 1e-3);
     EXPECT_EQ (meter->integratedLufs.load(), -100.0f);
     EXPECT_EQ (meter->maxMomentaryLufs.load(), -100.0f);
-    EXPECT_EQ (meter->loudnessRange.load(), 0.0f);
+    EXPECT_EQ (meter->loudnessRange.load(), LoudnessMeter::noLoudnessRange);
     EXPECT_EQ (meter->truePeak.load(), 0.0f);
 }
 
@@ -139,7 +139,7 @@ TEST_P (LoudnessMeterAtRate, RangeNeedsTwentyShortTermValuesFromThreeSecondsOn)
     {
         if (fed < twentieth)
         {
-            ASSERT_EQ (meter->loudnessRange.load(), 0.0f) << "after " << fed << " samples";
+            ASSERT_EQ (meter->loudnessRange.load(), LoudnessMeter::noLoudnessRange) << "after " << fed << " samples";
         }
         else if (fed == twentieth)
         {

@@ -79,40 +79,24 @@ const PaceCase paceCases[] = {
     { "Reported60Hz", true, 1000.0 / 60.0, 60 },     { "Reported100Hz", true, 10.0, 100 },
     { "Reported144Hz", true, 1000.0 / 144.0, 72 },   { "UnknownFallback100Hz", false, 10.0, 50 },
     { "UnknownButCalledAt60Hz", false, 1000.0 / 60.0, 60 },
-    // The framework's record of such a display is given 50 Hz: its callbacks then come every 20 ms.
-    { "UnknownGiven50Hz", false, 20.0, 50 },
 };
 
-// The framework's list of displays, put back as it was when the test ends.
-struct ScopedDisplayList
+// Which display records count as reporting no rate: those the framework's timer runs at its guess for.
+TEST_F (EditorFrameTickTest, ADisplayWithoutARateIsOneWhoseRateIsMissingOrRoundsToZero)
 {
-    ScopedDisplayList() : saved (displays().displays) {}
-    ~ScopedDisplayList() { displays().displays = saved; }
-    static juce::Displays& displays() { return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()); }
-    juce::Array<juce::Displays::Display> saved;
-};
-
-TEST_F (EditorFrameTickTest, DisplaysWithoutARefreshRateAreGivenTheRateFramesArePacedAt)
-{
-    const ScopedDisplayList scoped;
-    auto& list = ScopedDisplayList::displays().displays;
-    list.clearQuick();
-    for (const std::optional<double> rate : { std::optional<double>(), std::optional<double> (0.0), std::optional<double> (59.94),
-                                              std::optional<double> (144.0) })
+    struct RateCase
+    {
+        std::optional<double> hz;
+        bool reported;
+    };
+    for (const auto& c : { RateCase { {}, false }, RateCase { 0.0, false }, RateCase { 0.4, false }, RateCase { 50.0, true },
+                           RateCase { 59.94, true }, RateCase { 144.0, true } })
     {
         juce::Displays::Display d;
-        d.totalArea = d.userArea = { 0, 0, 1920, 1080 };
-        d.verticalFrequencyHz = rate;
-        list.add (d);
+        d.verticalFrequencyHz = c.hz;
+        EXPECT_EQ (OrvantAudioProcessorEditor::reportsRefreshRate (&d), c.reported) << c.hz.value_or (-1.0);
     }
-
-    open (juce::AudioProcessor::wrapperType_VST3); // before any window exists, as in a host
-
-    ASSERT_EQ (list.size(), 4);
-    EXPECT_EQ (list[0].verticalFrequencyHz, std::optional<double> (50.0)) << "none reported";
-    EXPECT_EQ (list[1].verticalFrequencyHz, std::optional<double> (50.0)) << "zero reported";
-    EXPECT_EQ (list[2].verticalFrequencyHz, std::optional<double> (59.94)) << "a real rate is kept";
-    EXPECT_EQ (list[3].verticalFrequencyHz, std::optional<double> (144.0));
+    EXPECT_TRUE (OrvantAudioProcessorEditor::reportsRefreshRate (nullptr)) << "no display: nothing to slow down";
 }
 
 INSTANTIATE_TEST_SUITE_P (Displays, EditorPaceTest, ::testing::ValuesIn (paceCases),

@@ -44,7 +44,7 @@ TEST_P (ThemeColourTable, TwentyIdsFollowTheLiveColours)
 
     const juce::uint32 transparent = 0x00000000;
     // Text on the accent is the background colour wherever that reads on it: every theme but Light.
-    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent));
+    const auto onAccent = readableOn (juce::Colour (p.background), juce::Colour (p.accent), readableContrastOnFill);
     EXPECT_EQ (onAccent == juce::Colour (p.background), GetParam() != 5);
     const struct
     {
@@ -430,5 +430,21 @@ TEST_F (LookAndFeelTest, BarSliderMadeWhileInstalledAsDefaultHidesItsTextBox)
         ASSERT_NE (box, nullptr);
         EXPECT_TRUE (box->findColour (juce::Label::textColourId).isTransparent());
         EXPECT_TRUE (box->findColour (juce::Label::outlineColourId).isTransparent());
+    }
+}
+
+// The tooltip's window is opaque: nothing of it may stay unpainted, not even the rounded box's corners.
+TEST_F (LookAndFeelTest, TooltipPaintsItsCorners)
+{
+    juce::Image image (juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g (image);
+        lf.drawTooltip (g, "Reset", 120, 24);
+    }
+    const auto background = lf.findColour (juce::TooltipWindow::backgroundColourId).withAlpha ((juce::uint8) 255);
+    for (auto [x, y] : { std::pair { 0, 0 }, std::pair { 119, 0 }, std::pair { 0, 23 }, std::pair { 119, 23 } })
+    {
+        EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), 255) << x << "," << y;
+        EXPECT_TRUE (editortest::pixelIs (image, x, y, background, 40)) << x << "," << y;
     }
 }

@@ -255,7 +255,7 @@ TEST_F (StandalonePages, LoudnessResetClearsTheStatistics)
     EXPECT_EQ (m.maxMomentaryLufs.load(), -100.0f);
     EXPECT_EQ (m.maxShortTermLufs.load(), -100.0f);
     EXPECT_EQ (m.truePeak.load(), 0.0f);
-    EXPECT_EQ (m.loudnessRange.load(), 0.0f);
+    EXPECT_EQ (m.loudnessRange.load(), LoudnessMeter::noLoudnessRange);
     EXPECT_EQ (m.momentaryLufs.load(), -12.0f) << "momentary loudness is not a statistic";
     EXPECT_TRUE (m.resetRequested.load());
 }

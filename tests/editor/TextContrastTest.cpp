@@ -89,15 +89,27 @@ class SliderValueContrast : public ThemedTest
 {
 };
 
+// A bar slider of the settings pages and the colour picker, drawn by the look-and-feel in the live theme.
+struct BarSlider
+{
+    BarSlider (int w, int h, double maximum, double step)
+    {
+        lf.applyThemeColours();
+        slider.setLookAndFeel (&lf);
+        slider.setSliderStyle (juce::Slider::LinearBar);
+        slider.setRange (0.0, maximum, step);
+        slider.setBounds (0, 0, w, h);
+    }
+    ~BarSlider() { slider.setLookAndFeel (nullptr); }
+
+    OrvantLookAndFeel lf;
+    juce::Slider slider;
+};
+
 TEST_P (SliderValueContrast, ValueReadableOverBarAndTrackAtEveryPosition)
 {
-    OrvantLookAndFeel lf;
-    lf.applyThemeColours();
-    juce::Slider slider;
-    slider.setLookAndFeel (&lf);
-    slider.setSliderStyle (juce::Slider::LinearBar);
-    slider.setRange (0.0, 100.0, 0.1);
-    slider.setBounds (0, 0, 140, 26);
+    BarSlider bar (140, 26, 100.0, 0.1);
+    auto& slider = bar.slider;
 
     // The text ("0.0", "50.0", "100.0") is centred: x 50..90 holds it; at 50 % the bar ends at x 70.
     const juce::Rectangle<int> text (48, 7, 44, 12);
@@ -111,10 +123,102 @@ TEST_P (SliderValueContrast, ValueReadableOverBarAndTrackAtEveryPosition)
         else
             expectReadable (image, { { value == 0.0 ? "over the track" : "over the bar", text } });
     }
-    slider.setLookAndFeel (nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, SliderValueContrast, ::testing::Range (0, 6), themeName);
+
+// The same value over each part under it, as the eye reads it: the glyph pixels over the bar and over the
+// track, each against what surrounds it as drawn within two pixels. The best of each part reaches 4.5:1,
+// at values that put the bar's end before, inside and after the text, in a settings slider and in the
+// colour picker's smaller ones; and the bar's end is a whole pixel, so no glyph stands on a column that
+// is half bar and half track.
+struct SliderCase
+{
+    int themeIndex;
+    int width, height;
+    double proportion; // of the range
+};
+
+std::ostream& operator<< (std::ostream& os, const SliderCase& c) { return os << themeNames[c.themeIndex]; }
+
+class SliderValueOverEachPart : public ::testing::TestWithParam<SliderCase>
+{
+protected:
+    void SetUp() override { CurrentTheme::apply (getThemePalette (GetParam().themeIndex)); }
+    void TearDown() override { CurrentTheme::reset(); }
+};
+
+TEST_P (SliderValueOverEachPart, EveryPartReadable)
+{
+    const auto& c = GetParam();
+    BarSlider barSlider (c.width, c.height, 255.0, 1.0);
+    auto& slider = barSlider.slider;
+    slider.setValue (c.proportion * 255.0, juce::dontSendNotification);
+
+    const auto withText = editortest::paintOnCanvas (slider, CurrentTheme::panel);
+    slider.textFromValueFunction = [] (double) { return juce::String(); };
+    const auto ground = editortest::paintOnCanvas (slider, CurrentTheme::panel);
+
+    // Parts by the ground's colour: bar, track, or neither (the bar's end, the outline).
+    const auto bar = ground.getPixelAt (2, c.height / 2), track = ground.getPixelAt (c.width - 3, c.height / 2);
+    float best[3] {};
+    int glyphPixels[3] {};
+    for (int y = 2; y < c.height - 2; ++y)
+        for (int x = 2; x < c.width - 2; ++x)
+        {
+            const auto p = withText.getPixelAt (x, y), q = ground.getPixelAt (x, y);
+            if (p == q)
+                continue;
+            // Rows within reach of the bar's rounded corners (radius 4) meet its rounded end.
+            const bool nearCorner = y < 5 || y >= c.height - 5;
+            const int part = q == bar ? 0 : q == track ? 1 : (nearCorner ? 3 : 2);
+            if (part == 3)
+                continue;
+            ++glyphPixels[part];
+            // Against what surrounds it as drawn (the part, or the halo round the glyphs over the bar).
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    best[part] = std::max (best[part], contrastRatio (p, withText.getPixelAt (x + dx, y + dy)));
+        }
+    ASSERT_GT (glyphPixels[0] + glyphPixels[1] + glyphPixels[2], 20) << "the value is drawn";
+    const char* names[] = { "over the bar", "over the track", "over the bar's end" };
+    // A part that holds only the anti-aliased edge of a glyph cut by the bar's end has no ink to measure.
+    constexpr int enoughToRead = 15;
+    EXPECT_EQ (glyphPixels[2], 0) << "no text pixel over a column that is half bar, half track";
+    for (int part = 0; part < 2; ++part)
+    {
+        if (glyphPixels[part] >= enoughToRead)
+        {
+            EXPECT_GE (best[part], readableContrast) << names[part] << " (" << glyphPixels[part] << " pixels)";
+        }
+    }
+}
+
+// Over the bar the ink reads against its halo, over the track against the track: in every theme.
+TEST_P (SliderValueContrast, InkReadsOnItsHaloAndOnTheTrack)
+{
+    const auto inks = OrvantLookAndFeel::sliderTextInks();
+    EXPECT_GE (contrastRatio (inks.ink, inks.halo), readableContrast);
+    EXPECT_GE (contrastRatio (inks.ink, CurrentTheme::background.brighter (0.04f)), readableContrast);
+}
+
+std::vector<SliderCase> sliderCases()
+{
+    std::vector<SliderCase> cases;
+    for (int theme = 0; theme < 6; ++theme)
+        for (auto [w, h] : { std::pair { 140, 26 }, std::pair { 180, 18 } })
+            for (double p : { 0.0, 0.25, 0.4, 0.45, 0.5, 0.55, 0.6, 1.0 })
+                cases.push_back ({ theme, w, h, p });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Themes, SliderValueOverEachPart, ::testing::ValuesIn (sliderCases()),
+                          [] (const auto& info)
+                          {
+                              const auto& c = info.param;
+                              return std::string (themeNames[c.themeIndex]) + "_" + std::to_string (c.width) + "x"
+                                     + std::to_string (c.height) + "_at" + std::to_string ((int) (c.proportion * 100));
+                          });
 
 // --- spectrogram axis labels over an image filled with every colour map ------------------------------------
 
@@ -176,7 +280,7 @@ TEST_P (MeterReadoutContrast, ChannelMidSideAndLoudnessValuesReadable)
     juce::AudioBuffer<float> buffer (2, 480);
     juce::MidiBuffer midi;
     double phase = 0.0;
-    for (int block = 0; block < 250; ++block)
+    for (int block = 0; block < 520; ++block) // 5.2 s: the loudness range has its first value at 4.9 s
     {
         for (int i = 0; i < 480; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 997.0 / 48000.0)
         {

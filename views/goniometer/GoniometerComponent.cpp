@@ -55,6 +55,7 @@ GoniometerComponent::GoniometerComponent (OrvantAudioProcessor& p)
                p.apvts.getRawParameterValue (ParamIds::focus) }
 {
     dots.reserve ((size_t) windowSize);
+    ringCopy.prepare (windowSize);
 }
 
 GoniometerComponent::~GoniometerComponent() = default;
@@ -70,7 +71,8 @@ bool GoniometerComponent::update()
     dotSize = params.dotSize->load();
     coloured = params.staticColour->load() < 0.5f;
 
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
+    ringCopy.sync (processor.analysisRing);
+    ringCopy.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
     const int focus = (int) params.focus->load();
     if (focus != (int) FocusBand::Full)

@@ -60,6 +60,7 @@ private:
 
     OrvantAudioProcessor& processor;
     std::vector<float> leftSamples, rightSamples;
+    RingMirror ringCopy;                    // the newest window of the processor's ring
     std::vector<float> lastLeft, lastRight; // the samples the dots were last worked out from
     float gain = 1.0f;
     float correlation = 0.0f;

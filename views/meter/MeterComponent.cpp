@@ -46,6 +46,7 @@ MeterComponent::MeterComponent (OrvantAudioProcessor& p)
       rightSamples ((size_t) windowSize, 0.0f),
       targetBox (juce::String())
 {
+    ringCopy.prepare (windowSize);
     for (int i = 0; i < numLoudnessTargets; ++i)
         targetBox.addItem (loudnessTargetName (i), i + 1);
     targetBox.setTextWhenNothingSelected ("Target");
@@ -70,6 +71,17 @@ MeterComponent::~MeterComponent() = default;
 
 int MeterComponent::loudTargetChoice() const noexcept { return choiceOf (loudTargetParam); }
 
+MeterReadout MeterComponent::dynamicsReadout (int ch) const
+{
+    return channelDynamicsReadout (peakHoldDb[ch], displayRmsDb[ch], rmsDb[ch]);
+}
+
+LoudnessPanelReadouts MeterComponent::panelReadouts() const
+{
+    return loudnessPanelReadouts (truePeakDb, loudnessRange, integratedLufs, shortTermLufs, maxMomentaryLufs,
+                                  maxShortTermLufs);
+}
+
 void MeterComponent::resized()
 {
     const auto box = targetBoxBounds ((float) getWidth(), (float) getHeight());
@@ -93,7 +105,8 @@ const juce::Rectangle<int>* MeterComponent::pendingParts (int& count) const noex
 
 bool MeterComponent::update()
 {
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
+    ringCopy.sync (processor.analysisRing);
+    ringCopy.readLatest (leftSamples.data(), rightSamples.data(), windowSize, 0);
 
     const int mode = choiceOf (channelModeParam);
     focusBand = choiceOf (focusParam);
@@ -248,7 +261,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
     {
         readout (channelReadoutCell (bar, layout.peakRow), channelPeakReadout (peakHoldDb[ch], kOffset));
         readout (channelReadoutCell (bar, layout.rmsRow), channelRmsReadout (displayRmsDb[ch], kOffset));
-        readout (channelReadoutCell (bar, layout.dynRow), channelDynamicsReadout (peakHoldDb[ch], displayRmsDb[ch]));
+        readout (channelReadoutCell (bar, layout.dynRow), dynamicsReadout (ch));
         flush();
     };
     if (numChannels == 2)
@@ -284,8 +297,7 @@ bool MeterComponent::repaintChangedParts (bool everything)
             readout (row.value, loudnessRowReadout (rowValues[i], target));
             flush();
         }
-        const auto panel = loudnessPanelReadouts (truePeakDb, loudnessRange, integratedLufs, shortTermLufs,
-                                                  maxMomentaryLufs, maxShortTermLufs);
+        const auto panel = panelReadouts();
         for (int row = 0; row < 3; ++row)
             for (int side = 0; side < 2; ++side)
                 readout (loudnessReadoutValue (loudnessReadoutCell (layout, row, side == 1)), panel.cells[row][side]);

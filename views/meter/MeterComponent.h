@@ -33,10 +33,15 @@ public:
     // "loudTarget" choice index, as the painter reads it.
     int loudTargetChoice() const noexcept;
 
+    // Readouts as drawn from the display state: a channel's DYN, and the loudness panel's six cells.
+    MeterReadout dynamicsReadout (int channel) const;
+    LoudnessPanelReadouts panelReadouts() const;
+
     OrvantAudioProcessor& processor;
 
 private:
     std::vector<float> leftSamples, rightSamples; // newest window, filtered in place
+    RingMirror ringCopy;                          // the newest window of the processor's ring
 
 public:
     juce::ComboBox targetBox;
@@ -63,11 +68,11 @@ public:
     int focusBand = 0;          // FocusBand
     float kOffset = 0.0f;       // K-scale offset of the labels and level readouts
     juce::String channelNames[2] { "L", "R" };
-    // Copies of the loudness meter's published values: LUFS (-100 = none), dBTP (-100 = none), LU.
+    // Copies of the loudness meter's published values: LUFS (-100 = none), dBTP (-100 = none), LU (< 0 = none).
     float momentaryLufs = -100.0f, shortTermLufs = -100.0f, integratedLufs = -100.0f;
     float maxMomentaryLufs = -100.0f, maxShortTermLufs = -100.0f;
     float truePeakDb = -100.0f;
-    float loudnessRange = 0.0f;
+    float loudnessRange = LoudnessMeter::noLoudnessRange;
     bool coloured = true; // false while "staticColor" is on
 
 private:

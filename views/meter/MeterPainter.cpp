@@ -460,7 +460,7 @@ void MeterPainter::drawChannelValues (juce::Graphics& g, const MeterComponent& m
 
     readout (g, mono13, channelPeakReadout (m.peakHoldDb[ch], m.kOffset), cell (layout.peakRow), juce::Justification::centred);
     readout (g, mono13, channelRmsReadout (m.displayRmsDb[ch], m.kOffset), cell (layout.rmsRow), juce::Justification::centred);
-    readout (g, mono13, channelDynamicsReadout (m.peakHoldDb[ch], m.displayRmsDb[ch]), cell (layout.dynRow),
+    readout (g, mono13, m.dynamicsReadout (ch), cell (layout.dynRow),
              juce::Justification::centred);
 }
 
@@ -480,8 +480,7 @@ void MeterPainter::drawLoudnessValues (juce::Graphics& g, const MeterComponent& 
     drawLoudnessRow (g, m.shortTermLufs, loudnessRow (1), t, false, m.coloured);
     drawLoudnessRow (g, m.integratedLufs, loudnessRow (2), t, true, m.coloured);
 
-    const auto panel = loudnessPanelReadouts (m.truePeakDb, m.loudnessRange, m.integratedLufs, m.shortTermLufs,
-                                              m.maxMomentaryLufs, m.maxShortTermLufs);
+    const auto panel = m.panelReadouts();
 
     for (int row = 0; row < 3; ++row)
         for (int side = 0; side < 2; ++side)

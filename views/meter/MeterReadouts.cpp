@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/dsp/LoudnessMeter.h"
 #include "views/style/CurrentTheme.h"
 #include "views/style/Legibility.h"
 #include "views/meter/LoudnessTargets.h"
@@ -98,10 +99,11 @@ MeterReadout channelRmsReadout (float displayRmsDb, float kOffset)
     return { levelOrMark (displayRmsDb, kOffset, "-inf"), MeterInk::Dim };
 }
 
-MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb)
+MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb, float windowRmsDb)
 {
-    // Peak over RMS means nothing once either reads -inf: a held peak would otherwise show a stale crest.
-    if (peakHoldDb <= minusInfBelowDb || displayRmsDb <= minusInfBelowDb)
+    // Peak over RMS means nothing once the signal is gone: the held peak falls far more slowly than the
+    // smoothed RMS, so for seconds after a source stops their difference would read as a huge crest.
+    if (windowRmsDb <= minusInfBelowDb || peakHoldDb <= minusInfBelowDb || displayRmsDb <= minusInfBelowDb)
         return { "--", MeterInk::Accent2 };
     return { oneDecimal (dynamicsDb (peakHoldDb, displayRmsDb)), MeterInk::Accent2 };
 }
@@ -123,10 +125,10 @@ MeterReadout truePeakReadout (float truePeakDb)
     return { oneDecimal (truePeakDb).append (" dBTP"), truePeakDb > truePeakWarningDb ? MeterInk::Warning : MeterInk::Text };
 }
 
-MeterReadout loudnessRangeReadout (float lu, float integratedLufs)
+MeterReadout loudnessRangeReadout (float lu)
 {
-    // The range comes from gated blocks; with none yet (integrated still at its marker) there is no range.
-    if (integratedLufs <= loudnessFloorDb)
+    // A range is never negative; the meter's marker for none is.
+    if (! (lu > LoudnessMeter::noLoudnessRange * 0.5f))
         return { "--", MeterInk::Accent };
     return { oneDecimal (lu).append (" LU"), MeterInk::Accent };
 }
@@ -155,7 +157,7 @@ MeterReadout loudnessRowReadout (float lufs, float targetLufs)
 LoudnessPanelReadouts loudnessPanelReadouts (float tp, float lra, float integrated, float shortTerm, float maxMomentary,
                                              float maxShortTerm)
 {
-    return { { { truePeakReadout (tp), loudnessRangeReadout (lra, integrated) },
+    return { { { truePeakReadout (tp), loudnessRangeReadout (lra) },
                { plrReadout (tp, integrated), psrReadout (tp, shortTerm) },
                { maxLoudnessReadout (maxMomentary), maxLoudnessReadout (maxShortTerm) } } };
 }

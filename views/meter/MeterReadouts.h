@@ -52,8 +52,9 @@ juce::String formatLevelText (float value, float floor);
 // Channel readouts under the main bars; kOffset shifts PK and RMS onto the K scale (not DYN).
 MeterReadout channelPeakReadout (float peakHoldDb, float kOffset);
 MeterReadout channelRmsReadout (float displayRmsDb, float kOffset);
-// "--" while the peak or the RMS reads -inf.
-MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb);
+// "--" while the current window holds no signal (windowRmsDb at -inf: the source stopped or fell
+// silent), and while the held peak or the smoothed RMS reads -inf.
+MeterReadout channelDynamicsReadout (float peakHoldDb, float displayRmsDb, float windowRmsDb);
 
 // Mid and side readouts: "-" at or below -59.5.
 MeterReadout midSidePeakReadout (float peakDb, float kOffset);
@@ -61,8 +62,8 @@ MeterReadout midSideRmsReadout (float rmsDb, float kOffset);
 
 // Loudness panel.
 MeterReadout truePeakReadout (float truePeakDb);           // warning above -1 dBTP
-// "--" until a block has passed the gate (integrated loudness still at its -100 marker).
-MeterReadout loudnessRangeReadout (float loudnessRangeLu, float integratedLufs);
+// "--" while the loudness meter has no range (its negative marker: too few gated short-term values).
+MeterReadout loudnessRangeReadout (float loudnessRangeLu);
 MeterReadout plrReadout (float truePeakDb, float integratedLufs);
 MeterReadout psrReadout (float truePeakDb, float shortTermLufs);
 MeterReadout maxLoudnessReadout (float maxLufs);                  // "Mx" / "Sx"

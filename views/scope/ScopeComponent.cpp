@@ -80,6 +80,7 @@ bool ScopeComponent::update()
         writeColumn = 0;
         pendingSamples = 0.0;
         lowPass200 = lowPass2000 = 0.0f;
+        bandStateValid = false;
         lastWritePos = ring.getWritePos();
         identicalColumns = 0;
         if (image.isValid())
@@ -284,6 +285,7 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
         pendingSamples = 0.0;
         lowPass200 = lowPass2000 = 0.0f;
         lowEnvelope = midEnvelope = highEnvelope = 0.0f;
+        bandStateValid = false;
         peakHold = {};
         peakHistory.assign ((size_t) w, Vec3 {});
         columnRows.assign ((size_t) w, juce::Range<int>());
@@ -310,16 +312,22 @@ void ScopeComponent::renderImageColumns (int channelMode, float a200, float a200
 
     const int nc = plan.columns;
     const int total = (int) std::min<int64_t> ((int64_t) nc * s, bufferSamples);
-    ring.readLatest (leftSamples.data(), rightSamples.data(), total, (int) pendingSamples);
+    const int delay = (int) pendingSamples;
+    const int warm = bandWarmUp (now - (uint32_t) delay - (uint32_t) total,
+                                 std::min (bufferSamples, ring.capacity) - total - delay);
+    ring.readLatest (leftSamples.data(), rightSamples.data(), warm + total, delay);
 
     ColumnWriter writer (image, channelMode, a200, a2000, bandRelease());
-    int index = 0;
+    warmUpBands (writer, warm);
+    int index = warm;
     for (int c = 0; c < nc; ++c)
     {
-        const int end = std::min (index + s, total);
+        const int end = std::min (index + s, warm + total);
         drawColumn (writer, index, end);
         index = end;
     }
+    bandStateEnd = now - (uint32_t) delay;
+    bandStateValid = true;
     columnsDrawnLastFrame = nc;
     // Every column on show was already equal to the newest before this frame: nothing moved.
     if (identicalColumns < imageWidth + nc)
@@ -339,16 +347,22 @@ void ScopeComponent::refillImage (int channelMode, float a200, float a2000)
         std::fill (columnRows.begin(), columnRows.end(), juce::Range<int>());
         return;
     }
-    processor.analysisRing.readLatest (leftSamples.data(), rightSamples.data(), total, 0);
+    auto& ring = processor.analysisRing;
+    const uint32_t now = ring.getWritePos();
+    const int warm = bandWarmUp (now - (uint32_t) total, std::min (bufferSamples, ring.capacity) - total);
+    ring.readLatest (leftSamples.data(), rightSamples.data(), warm + total, 0);
 
     ColumnWriter writer (image, channelMode, a200, a2000, bandRelease());
+    warmUpBands (writer, warm);
     const double offset = (double) total - (double) imageWidth * f; // 0..1: the copy's extra sample
     for (int c = 0; c < imageWidth; ++c)
     {
         const int from = juce::jlimit (0, total, (int) std::floor (offset + c * f));
         const int to = juce::jlimit (from, total, (int) std::floor (offset + (c + 1) * f));
-        drawColumn (writer, from, to);
+        drawColumn (writer, warm + from, warm + to);
     }
+    bandStateEnd = now;
+    bandStateValid = true;
     columnsDrawnLastFrame = imageWidth;
 }
 
@@ -363,18 +377,44 @@ ScopeComponent::ColumnWriter::ColumnWriter (juce::Image& image, int mode, float 
 {
 }
 
+int ScopeComponent::bandWarmUp (uint32_t blockStart, int room) const noexcept
+{
+    // Signed: a block that starts before the last analysed sample (columns of f < S samples overlap) has
+    // no gap.
+    const auto gap = (int64_t) (int32_t) (blockStart - bandStateEnd);
+    const int warm = bandWarmUpSamples (bandStateValid, gap, antiFlicker,
+                                        processor.analysisSampleRate.load (std::memory_order_relaxed));
+    return std::clamp (warm, 0, std::max (room, 0));
+}
+
+forcedinline float ScopeComponent::analyseSample (const ColumnWriter& writer, int index, Bands& bands) noexcept
+{
+    const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], writer.channelMode);
+    bands = splitStep (x, lowPass200, lowPass2000, writer.a200, writer.a2000);
+    lowEnvelope = envelopeStep (lowEnvelope, std::abs (bands.low), envelopeAttack, writer.release);
+    midEnvelope = envelopeStep (midEnvelope, std::abs (bands.mid), envelopeAttack, writer.release);
+    highEnvelope = envelopeStep (highEnvelope, std::abs (bands.high), envelopeAttack, writer.release);
+    return x;
+}
+
+void ScopeComponent::warmUpBands (const ColumnWriter& writer, int n) noexcept
+{
+    if (! bandStateValid)
+        lowPass200 = lowPass2000 = lowEnvelope = midEnvelope = highEnvelope = 0.0f;
+    Bands bands {};
+    for (int index = 0; index < n; ++index)
+        analyseSample (writer, index, bands);
+}
+
 void ScopeComponent::drawColumn (ColumnWriter& writer, int from, int to)
 {
     float maximum = -1.0e9f, minimum = 1.0e9f;
     Vec3 peak;
     for (int index = from; index < to; ++index)
     {
-        const float x = mixChannels (leftSamples[(size_t) index], rightSamples[(size_t) index], writer.channelMode);
-        const auto bands = splitStep (x, lowPass200, lowPass2000, writer.a200, writer.a2000);
+        Bands bands {};
+        const float x = analyseSample (writer, index, bands);
         const float shown = focusSignal (x, bands, focusBand);
-        lowEnvelope = envelopeStep (lowEnvelope, std::abs (bands.low), envelopeAttack, writer.release);
-        midEnvelope = envelopeStep (midEnvelope, std::abs (bands.mid), envelopeAttack, writer.release);
-        highEnvelope = envelopeStep (highEnvelope, std::abs (bands.high), envelopeAttack, writer.release);
         maximum = std::max (maximum, shown);
         minimum = std::min (minimum, shown);
         peak.low = std::max (peak.low, lowEnvelope);

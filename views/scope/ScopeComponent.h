@@ -7,6 +7,7 @@
 
 #include "engine/OrvantAudioProcessor.h"
 #include "views/scope/ScopeColours.h"
+#include "views/scope/ScopeMaths.h"
 #include "views/scope/ScopeCardCache.h"
 #include "views/scope/ScopeTracePainter.h"
 #include "views/style/DrawnState.h"
@@ -72,6 +73,12 @@ private:
     };
     // One column at writeColumn from the copied samples [from, to); advances writeColumn.
     void drawColumn (ColumnWriter& writer, int from, int to);
+    // Copied sample index through the channel mix, the band split and the band envelopes.
+    float analyseSample (const ColumnWriter& writer, int index, ScopeMaths::Bands& bands) noexcept;
+    // Runs the first n copied samples through the band states without drawing (after a gap, or from
+    // zero when the states start over), and where they end.
+    void warmUpBands (const ColumnWriter& writer, int n) noexcept;
+    int bandWarmUp (uint32_t blockStart, int room) const noexcept;
     void writeColumnPixels (juce::Image::BitmapData& data, float y0, float y1, juce::Colour colour);
     // Where the free-scroll image is drawn (component coordinates); empty when it is not shown.
     juce::Rectangle<int> imageBounds() const noexcept;
@@ -95,6 +102,9 @@ private:
     double pendingSamples = 0.0;
     float lowPass200 = 0.0f, lowPass2000 = 0.0f;
     float lowEnvelope = 0.0f, midEnvelope = 0.0f, highEnvelope = 0.0f;
+    // Ring counter just after the last sample that went through the band states, when they are valid.
+    uint32_t bandStateEnd = 0;
+    bool bandStateValid = false;
     std::vector<Vec3> peakHistory;
     Vec3 peakHold;
     int colourMode = (int) ScopeColourMode::MultiBand;

@@ -110,6 +110,12 @@ float bandEnvelopeRelease (float antiFlicker, double sampleRate) noexcept
     return (float) (1.0 - std::exp (-1.0 / samples));
 }
 
+int bandWarmUpSamples (bool stateValid, int64_t gap, float antiFlicker, double sampleRate) noexcept
+{
+    const auto most = (int64_t) std::ceil (3.0 * bandEnvelopeSeconds (antiFlicker) * std::clamp (sampleRate, 1.0, 768000.0));
+    return (int) (stateValid ? std::clamp<int64_t> (gap, 0, most) : most);
+}
+
 void holdEnvelope (float* v, int n, float decay) noexcept
 {
     float e = 0.0f;

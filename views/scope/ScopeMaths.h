@@ -125,6 +125,13 @@ namespace ScopeMaths
     // Release fraction per sample of the band envelopes.
     float bandEnvelopeRelease (float antiFlicker, double sampleRate) noexcept;
 
+    // Samples to run through the band split and envelopes, without drawing, before a block of columns
+    // whose first sample does not follow the last one analysed (gap samples later; a frame that brought
+    // more than the image's width skips the rest), or when the states start over (stateValid false):
+    // three envelope time constants at most, so neither the split's start-up transient nor a level from
+    // before the gap colours the new columns.
+    int bandWarmUpSamples (bool stateValid, int64_t gap, float antiFlicker, double sampleRate) noexcept;
+
     // Replaces the band values v[0..n) by their envelopes over the block: each sample takes the highest
     // |v| around it, decayed by decayPerSample per sample of distance, looking both ways (so the start
     // of a block is as steady as its end, with no follower to settle).

@@ -42,6 +42,7 @@ float blendByBand (float hz, LevelOf level) noexcept
 void SpectrogramAnalyser::prepare (double fs)
 {
     sampleRate = fs;
+    ringCopy.prepare (blockSize);
     for (int r = 0; r < numResolutions; ++r)
     {
         auto& res = resolutions[r];
@@ -128,7 +129,7 @@ void SpectrogramAnalyser::analyseFrom (const float* block, const AnalysisRing* r
 {
     sampleRate = fs;
     // All three transforms end at the same sample, whatever the audio thread writes meanwhile.
-    const uint32_t end = ring != nullptr ? ring->getWritePos() : 0;
+    const uint32_t end = ring != nullptr ? ringCopy.sync (*ring) : 0;
     for (auto& res : resolutions)
     {
         if (res.transform == nullptr)
@@ -150,7 +151,7 @@ void SpectrogramAnalyser::analyseFrom (const float* block, const AnalysisRing* r
         }
 
         if (ring != nullptr)
-            readLatestMonoWindowed (*ring, channelMode, res.windowTable.data(), res.transform->input(), res.size, end);
+            readLatestMonoWindowed (ringCopy, channelMode, res.windowTable.data(), res.transform->input(), res.size, end);
         else
             juce::FloatVectorOperations::multiply (res.transform->input(), block + (blockSize - res.size), res.windowTable.data(),
                                                    res.size);

@@ -82,4 +82,6 @@ struct SpectrogramAnalyser
 private:
     // Each transform's input from the block, else from the ring.
     void analyseFrom (const float* block, const AnalysisRing* ring, int channelMode, double sampleRate) noexcept;
+
+    RingMirror ringCopy; // the newest blockSize samples of the ring analysed
 };

@@ -24,11 +24,13 @@ inline float monoMix (int mode, float l, float r) noexcept
     }
 }
 
-// The newest n samples of the ring mixed to mono by the channel mode, oldest first, each multiplied by
-// window (n values): what readLatest, monoMix and the window give, read straight from the ring's storage
-// in one pass (no copy of both channels on the way). True when some mixed sample (before the window) is
-// not zero. The samples end before the ring's position `end` (its write position when last read).
-inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const float* __restrict window, float* __restrict out,
+// The newest n samples of the ring (an AnalysisRing, or a reader's RingMirror of one) mixed to mono by
+// the channel mode, oldest first, each multiplied by window (n values): what readLatest, monoMix and the
+// window give, read straight from the ring's storage in one pass (no copy of both channels on the way).
+// True when some mixed sample (before the window) is not zero. The samples end before the ring's position
+// `end` (its write position when last read).
+template <typename Ring>
+inline bool readLatestMonoWindowed (const Ring& ring, int mode, const float* __restrict window, float* __restrict out,
                                     int n, uint32_t end) noexcept
 {
     if (n <= 0)
@@ -41,16 +43,16 @@ inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const fl
     int nonZero = 0;
     ring.forEachRun (end - (uint32_t) n, n, [&] (int slot, int done, int run)
     {
-        const float* __restrict l = ring.left.data() + slot;
-        const float* __restrict r = ring.right.data() + slot;
+        const auto* __restrict l = ring.left.data() + slot;
+        const auto* __restrict r = ring.right.data() + slot;
         const float* __restrict w = window + done;
         float* __restrict o = out + done;
-        // The mode chosen once per run, so that each loop vectorises.
+        // The mode chosen once per run, so that each loop has no branch (and vectorises on a mirror's floats).
         auto mixAll = [&] (auto mix)
         {
             for (int i = 0; i < run; ++i)
             {
-                const float x = mix (l[i], r[i]);
+                const float x = mix (Ring::load (l[i]), Ring::load (r[i]));
                 nonZero |= x != 0.0f ? 1 : 0;
                 o[i] = x * w[i];
             }
@@ -66,7 +68,8 @@ inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const fl
     return nonZero != 0;
 }
 
-inline bool readLatestMonoWindowed (const AnalysisRing& ring, int mode, const float* window, float* out, int n) noexcept
+template <typename Ring>
+inline bool readLatestMonoWindowed (const Ring& ring, int mode, const float* window, float* out, int n) noexcept
 {
     return readLatestMonoWindowed (ring, mode, window, out, n, ring.getWritePos());
 }

@@ -73,6 +73,7 @@ void SpectrumComponent::setFftOrder (int order)
     windowTable.resize ((size_t) fftSize);
     juce::dsp::WindowingFunction<float>::fillWindowingTables (windowTable.data(), (size_t) fftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
+    ringCopy.prepare (fftSize);
     smoothedDb.assign ((size_t) numBins, spectrumFloorDb);
     historyDb.assign ((size_t) numBins, spectrumFloorDb);
     historyWasOn = false;
@@ -247,7 +248,8 @@ bool SpectrumComponent::updateSpectrum()
         return false;
 
     // Digital silence has an all-zero spectrum: no transform needed.
-    const bool silent = ! readLatestMonoWindowed (processor.analysisRing, mode, windowTable.data(), transform->input(), n);
+    const uint32_t end = ringCopy.sync (processor.analysisRing);
+    const bool silent = ! readLatestMonoWindowed (ringCopy, mode, windowTable.data(), transform->input(), n, end);
 
     // Bins above anything a setting can show are left as they are: no level, average or history of theirs
     // is ever read.

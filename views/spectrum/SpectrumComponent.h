@@ -100,6 +100,7 @@ private:
     int numBins = 4096;
     std::unique_ptr<RealTransform> transform;
     std::vector<float> windowTable; // Hann, normalised to sum fftSize
+    RingMirror ringCopy;            // the newest fftSize samples of the processor's ring
     std::vector<float> smoothedDb, historyDb;
     std::vector<float> averagePower;
     std::vector<float> binMagnitude, binLevel; // this frame's, scaled and in dB

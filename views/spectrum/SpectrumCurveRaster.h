@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
-#include <emmintrin.h>
-
-#include <juce_graphics/juce_graphics.h>
-
+#include "views/spectrum/FourLanes.h"
 #include "views/spectrum/SpectrumPlotMapping.h"
 
 // Anti-aliased coverage of the spectrum's lines and of the area under the curve, worked out per pixel
@@ -52,6 +51,25 @@ struct Capsule
 // Length of the union of the intervals clipped to lo..lo + 1; sorts them.
 float unionWithin (std::pair<float, float>* intervals, int count, float lo) noexcept;
 
+// The pixels a stroke may touch (any rectangle type with the framework's getters converts).
+struct PixelArea
+{
+    int x = 0, y = 0, width = 0, height = 0;
+
+    PixelArea() = default;
+    PixelArea (int x0, int y0, int w, int h) noexcept : x (x0), y (y0), width (w), height (h) {}
+    template <typename Rectangle>
+    PixelArea (const Rectangle& r) noexcept : PixelArea (r.getX(), r.getY(), r.getWidth(), r.getHeight())
+    {
+    }
+
+    bool isEmpty() const noexcept { return width <= 0 || height <= 0; }
+    int getX() const noexcept { return x; }
+    int getY() const noexcept { return y; }
+    int getRight() const noexcept { return x + width; }
+    int getBottom() const noexcept { return y + height; }
+};
+
 // The coverage of a round-jointed, round-capped line of this width along the vertices (x increasing),
 // column by column inside clip: column (x, y, levels, rows) gets the covered part (0..255, 0: untouched)
 // of rows y.. y + rows - 1 of pixel column x, a column in one or more calls of at most maxRun rows, rows
@@ -62,12 +80,14 @@ float unionWithin (std::pair<float, float>* intervals, int count, float lo) noex
 // together.
 constexpr int maxRun = 64;
 
+inline namespace ORVANTA_KERNEL_PATH
+{
 // strokeColumns one column at a time, columns asked left to right (each at most once), so that a caller can
 // lay each column over what it has just written there.
 class LineStroker
 {
 public:
-    LineStroker (const std::vector<Vertex>& vertices, float width, juce::Rectangle<int> clipArea) noexcept
+    LineStroker (const std::vector<Vertex>& vertices, float width, PixelArea clipArea) noexcept
         : v (vertices), n ((int) vertices.size()), clip (clipArea), r (width * 0.5f), reach (r + 0.5f)
     {
         if (n == 0 || clip.isEmpty())
@@ -127,52 +147,50 @@ public:
         const int bottom = std::min (clip.getBottom() - 1, (int) std::floor (hi + r));
         const float reach2 = reach * reach;
         int runTop = top, run = 0;
+        using namespace FourLanes;
         // Four rows at a time: the distance to each segment and which segments come within reach, lane by
         // lane the same arithmetic in the same order as one row at a time.
         for (int groupTop = top; groupTop <= bottom; groupTop += 4)
         {
             if (run == maxRun)
             {
-                fn (px, runTop, (const juce::uint8*) levels, run);
+                fn (px, runTop, (const std::uint8_t*) levels, run);
                 runTop = groupTop;
                 run = 0;
             }
-            const __m128 cy4 = _mm_add_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (groupTop), _mm_setr_epi32 (0, 1, 2, 3))),
-                                           _mm_set1_ps (0.5f));
-            const __m128 reach4 = _mm_set1_ps (reach2), zero = _mm_setzero_ps();
-            __m128 best4 = reach4, minDot4 = _mm_set1_ps (1.0f), firstUx4 = zero, firstUy4 = zero;
-            __m128i within4 = _mm_setzero_si128();
-            auto select = [] (__m128 mask, __m128 a, __m128 b) { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+            const Floats cy4 = toFloats (splat (groupTop) + zeroToThree()) + splat (0.5f);
+            const Floats reach4 = splat (reach2), zero = splat (0.0f);
+            Floats best4 = reach4, minDot4 = splat (1.0f), firstUx4 = zero, firstUy4 = zero;
+            Ints within4 = splat (0);
             for (int k = 0; k < count; ++k)
             {
                 const auto& c = *near[k];
-                const __m128 rx = _mm_set1_ps (cx - c.ax), ry = _mm_sub_ps (cy4, _mm_set1_ps (c.ay));
-                const __m128 ux = _mm_set1_ps (c.ux), uy = _mm_set1_ps (c.uy), length = _mm_set1_ps (c.length);
-                const __m128 along = _mm_add_ps (_mm_mul_ps (rx, ux), _mm_mul_ps (ry, uy));
+                const Floats rx = splat (cx - c.ax), ry = cy4 - splat (c.ay);
+                const Floats ux = splat (c.ux), uy = splat (c.uy), length = splat (c.length);
+                const Floats along = rx * ux + ry * uy;
                 // std::clamp (along, 0, length)
-                const __m128 t = _mm_andnot_ps (_mm_cmplt_ps (along, zero), select (_mm_cmplt_ps (length, along), length, along));
-                const __m128 ex = _mm_sub_ps (rx, _mm_mul_ps (t, ux)), ey = _mm_sub_ps (ry, _mm_mul_ps (t, uy));
-                const __m128 d2 = _mm_add_ps (_mm_mul_ps (ex, ex), _mm_mul_ps (ey, ey));
-                const __m128 in = _mm_cmpnge_ps (d2, reach4);
-                if (_mm_movemask_ps (in) == 0)
+                const Floats t = select (less (along, zero), zero, select (less (length, along), length, along));
+                const Floats ex = rx - t * ux, ey = ry - t * uy;
+                const Floats d2 = ex * ex + ey * ey;
+                const Ints in = notGreaterOrEqual (d2, reach4);
+                if (! any (in))
                     continue;
-                best4 = select (in, _mm_min_ps (d2, best4), best4);
-                const __m128 none = _mm_castsi128_ps (_mm_cmpeq_epi32 (within4, _mm_setzero_si128()));
-                const __m128 dot = _mm_add_ps (_mm_mul_ps (ux, firstUx4), _mm_mul_ps (uy, firstUy4));
-                minDot4 = select (_mm_andnot_ps (none, in), _mm_min_ps (dot, minDot4), minDot4);
-                const __m128 first = _mm_and_ps (in, none);
-                firstUx4 = select (first, ux, firstUx4);
-                firstUy4 = select (first, uy, firstUy4);
-                within4 = _mm_sub_epi32 (within4, _mm_castps_si128 (in));
+                best4 = select (in, min (d2, best4), best4);
+                const Ints none = equal (within4, splat (0));
+                const Floats dot = ux * firstUx4 + uy * firstUy4;
+                minDot4 = select (andNot (none, in), min (dot, minDot4), minDot4);
+                const Ints firstIn = in & none;
+                firstUx4 = select (firstIn, ux, firstUx4);
+                firstUy4 = select (firstIn, uy, firstUy4);
+                within4 = within4 - in; // the mask is -1 where in
             }
             // The level near one straight stretch, for all four (std::min (x, 1) as min (1, x) keeps its NaN).
-            const __m128 near4 = _mm_min_ps (_mm_set1_ps (1.0f), _mm_sub_ps (_mm_set1_ps (reach), _mm_sqrt_ps (best4)));
-            const __m128i straight4 = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (near4, _mm_set1_ps (255.0f)), _mm_set1_ps (0.5f)));
-            alignas (16) float minDot[4];
-            alignas (16) int within[4], straight[4];
-            _mm_store_ps (minDot, minDot4);
-            _mm_store_si128 ((__m128i*) within, within4);
-            _mm_store_si128 ((__m128i*) straight, straight4);
+            const Floats near4 = min (splat (1.0f), splat (reach) - sqrt (best4));
+            float minDot[4];
+            std::int32_t within[4], straight[4];
+            store (minDot, minDot4);
+            store (within, within4);
+            store (straight, truncate (near4 * splat (255.0f) + splat (0.5f)));
             const int rowsHere = std::min (4, bottom + 1 - groupTop);
             for (int lane = 0; lane < rowsHere; ++lane)
             {
@@ -216,18 +234,18 @@ public:
                     level = (int) (covered * 255.0f + 0.5f);
                 }
                 if (level > 0)
-                    levels[run - 1] = (juce::uint8) std::min (level, 255);
+                    levels[run - 1] = (std::uint8_t) std::min (level, 255);
             }
         }
         if (run > 0)
-            fn (px, runTop, (const juce::uint8*) levels, run);
+            fn (px, runTop, (const std::uint8_t*) levels, run);
     }
 
 private:
     static constexpr int maxNear = 8;
     const std::vector<Vertex>& v;
     const int n;
-    const juce::Rectangle<int> clip;
+    const PixelArea clip;
     const float r, reach; // a pixel whose centre is reach off the line is untouched
     int firstX = 0, lastX = -1, segments = 0, seg = 0;
     // A segment meets several neighbouring columns: its capsule is worked out once, for the first.
@@ -237,11 +255,11 @@ private:
     const Capsule* near[maxNear] {};
     bool downHit[maxNear] {};
     std::pair<float, float> down[maxNear], rows[maxNear], columns[maxNear];
-    juce::uint8 levels[maxRun] {};
+    std::uint8_t levels[maxRun] {};
 };
 
 template <typename ColumnFn>
-void strokeColumns (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, ColumnFn&& column)
+void strokeColumns (const std::vector<Vertex>& v, float width, PixelArea clip, ColumnFn&& column)
 {
     LineStroker stroker (v, width, clip);
     for (int px = stroker.firstColumn(); px <= stroker.lastColumn(); ++px)
@@ -251,16 +269,17 @@ void strokeColumns (const std::vector<Vertex>& v, float width, juce::Rectangle<i
 // Calls pixel (x, y, level) once for every pixel inside clip that the line of strokeColumns covers (level
 // 1..255), columns left to right, rows top to bottom.
 template <typename PixelFn>
-void strokeVertices (const std::vector<Vertex>& v, float width, juce::Rectangle<int> clip, PixelFn&& pixel)
+void strokeVertices (const std::vector<Vertex>& v, float width, PixelArea clip, PixelFn&& pixel)
 {
     strokeColumns (v, width, clip,
-                   [&] (int x, int y, const juce::uint8* levels, int rows)
+                   [&] (int x, int y, const std::uint8_t* levels, int rows)
                    {
                        for (int i = 0; i < rows; ++i)
                            if (levels[i] > 0)
                                pixel (x, y + i, (int) levels[i]);
                    });
 }
+} // namespace ORVANTA_KERNEL_PATH
 
 // The part (0..1) of pixel row `row` that lies below (at greater y than) the straight line from yLeft at
 // the pixel's left edge to yRight at its right edge.

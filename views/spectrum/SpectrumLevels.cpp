@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-    #include <emmintrin.h>
-#endif
-
 #include "views/spectrum/DecibelKernels.h"
 #include "views/spectrum/SpectrumDisplayMaths.h"
+#include "views/spectrum/TonePeakKernel.h"
 
 namespace SpectrumLevels
 {
@@ -76,39 +73,7 @@ void classifyBins (const float* power, int numBins, int first, int last, std::ve
     const int innerLast = std::min (last, numBins - 1 - neighbourhoodBins);
     for (int j = first; j <= last && j < innerFirst; ++j)
         edgeTest (j);
-    const double* pre = prefix.data();
-    const double scaled = threshold / floorBins;
-    int j = innerFirst;
-#if defined(__SSE2__)
-    // Four bins at a time, the same comparisons of the same sums (the compiler leaves this loop scalar).
-    std::uint8_t* kind = kinds.data();
-    const __m128d scaledPair = _mm_set1_pd (scaled);
-    const auto sumsAt = [pre] (int b) noexcept
-    {
-        return _mm_add_pd (_mm_sub_pd (_mm_loadu_pd (pre + b - lobeBins), _mm_loadu_pd (pre + b - neighbourhoodBins)),
-                           _mm_sub_pd (_mm_loadu_pd (pre + b + neighbourhoodBins + 1), _mm_loadu_pd (pre + b + lobeBins + 1)));
-    };
-    for (; j + 3 <= innerLast; j += 4)
-    {
-        const __m128 p = _mm_loadu_ps (power + j);
-        const int peaks = _mm_movemask_ps (_mm_and_ps (_mm_cmpge_ps (p, _mm_loadu_ps (power + j - 1)),
-                                                       _mm_cmpgt_ps (p, _mm_loadu_ps (power + j + 1))));
-        const __m128d low = _mm_cvtps_pd (p), high = _mm_cvtps_pd (_mm_movehl_ps (p, p));
-        const int above = _mm_movemask_pd (_mm_cmpgt_pd (low, _mm_mul_pd (scaledPair, sumsAt (j))))
-                          | (_mm_movemask_pd (_mm_cmpgt_pd (high, _mm_mul_pd (scaledPair, sumsAt (j + 2)))) << 2);
-        const int tones = peaks & above;
-        for (int i = 0; i < 4; ++i)
-            kind[j + i] = (tones >> i) & 1 ? tonePeak : broadband;
-    }
-#endif
-    for (; j <= innerLast; ++j)
-    {
-        const double sum = (pre[j - lobeBins] - pre[j - neighbourhoodBins])
-                           + (pre[j + neighbourhoodBins + 1] - pre[j + lobeBins + 1]);
-        const float p = power[j];
-        const bool tone = (p >= power[j - 1]) & (p > power[j + 1]) & ((double) p > scaled * sum);
-        kinds[(size_t) j] = tone ? tonePeak : broadband;
-    }
+    markTonePeaks (power, prefix.data(), threshold / floorBins, innerFirst, innerLast, kinds.data());
     for (int j = std::max (first, innerLast + 1); j <= last; ++j)
         edgeTest (j);
 
@@ -209,16 +174,7 @@ bool dbToPower (const std::vector<float>& levelsDb, std::vector<float>& power, c
         std::copy (knownP, knownP + n, p);
         return true;
     }
-    int j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-        const __m128 levels = _mm_loadu_ps (db + j);
-        const __m128 same = _mm_cmpeq_ps (levels, _mm_loadu_ps (known + j));
-        _mm_storeu_ps (p + j, _mm_or_ps (_mm_and_ps (same, _mm_loadu_ps (knownP + j)),
-                                         _mm_andnot_ps (same, DecibelKernels::dbToPower4 (levels))));
-    }
-    for (; j < n; ++j)
-        p[j] = db[j] == known[j] ? knownP[j] : DecibelKernels::dbToPower (db[j]);
+    DecibelKernels::dbToPowersKeeping (db, known, knownP, p, n);
     return false;
 }
 

@@ -1,10 +1,6 @@
 #include "views/spectrum/SpectrumPlotMapping.h"
 
-#include "views/spectrum/SpectrumDisplayMaths.h"
-
 #include <algorithm>
-
-#include <juce_core/juce_core.h>
 #include <cmath>
 
 namespace

@@ -12,6 +12,9 @@ float contrastRatio (juce::Colour a, juce::Colour b) noexcept;
 
 // The ratio text must reach against what lies under it.
 constexpr float readableContrast = 4.5f;
+// For an ink picked just for one fill (the selected tab or channel on the accent): small text is drawn
+// anti-aliased, and its stems reach the ink only in part, so the ink keeps some room over 4.5.
+constexpr float readableContrastOnFill = 5.0f;
 
 // `ink` as it stands (opaque, over `ground`) when it reaches `minRatio` against `ground`; otherwise the
 // least change of it towards black or white that does, or the better of black and white when neither

@@ -414,7 +414,7 @@ TEST (MeterMeasurement, LoudnessValuesAreCopied)
     lm.integratedLufs = -100.0f;
     lm.maxMomentaryLufs = -100.0f;
     lm.truePeak = 0.0f;
-    lm.loudnessRange = 0.0f;
+    lm.loudnessRange = LoudnessMeter::noLoudnessRange;
     b.frames (1);
     EXPECT_EQ (m.truePeakDb, -100.0f);
     EXPECT_EQ (peakToLoudnessRatio (m.truePeakDb, m.integratedLufs), noRatioDb);

@@ -4,6 +4,7 @@
 
 #include "views/style/CurrentTheme.h"
 #include "views/meter/MeterMeasurement.h"
+#include "engine/dsp/LoudnessMeter.h"
 #include "views/meter/MeterReadouts.h"
 
 struct ReadoutCase
@@ -39,11 +40,12 @@ INSTANTIATE_TEST_SUITE_P (
         ReadoutCase { "PeakAboveFullScale", [] { return channelPeakReadout (1.58f, 0.0f); }, "1.6", MeterInk::Text },
         ReadoutCase { "RmsIsDim", [] { return channelRmsReadout (-18.04f, 0.0f); }, "-18.0", MeterInk::Dim },
         ReadoutCase { "RmsMinusInf", [] { return channelRmsReadout (-59.5f, 14.0f); }, "-inf", MeterInk::Dim },
-        ReadoutCase { "DynIsACrest", [] { return channelDynamicsReadout (-3.0f, -15.5f); }, "12.5", MeterInk::Accent2 },
-        ReadoutCase { "DynNeverNegative", [] { return channelDynamicsReadout (-20.0f, -10.0f); }, "0.0", MeterInk::Accent2 },
-        ReadoutCase { "DynIgnoresKScale", [] { return channelDynamicsReadout (-50.0f, -50.0f); }, "0.0", MeterInk::Accent2 },
-        ReadoutCase { "DynDashOnceRmsIsMinusInf", [] { return channelDynamicsReadout (-29.0f, -60.0f); }, "--", MeterInk::Accent2 },
-        ReadoutCase { "DynDashOncePeakIsMinusInf", [] { return channelDynamicsReadout (-59.5f, -40.0f); }, "--", MeterInk::Accent2 },
+        ReadoutCase { "DynIsACrest", [] { return channelDynamicsReadout (-3.0f, -15.5f, -15.0f); }, "12.5", MeterInk::Accent2 },
+        ReadoutCase { "DynNeverNegative", [] { return channelDynamicsReadout (-20.0f, -10.0f, -10.0f); }, "0.0", MeterInk::Accent2 },
+        ReadoutCase { "DynIgnoresKScale", [] { return channelDynamicsReadout (-50.0f, -50.0f, -50.0f); }, "0.0", MeterInk::Accent2 },
+        ReadoutCase { "DynDashOnceRmsIsMinusInf", [] { return channelDynamicsReadout (-29.0f, -60.0f, -60.0f); }, "--", MeterInk::Accent2 },
+        ReadoutCase { "DynDashOncePeakIsMinusInf", [] { return channelDynamicsReadout (-59.5f, -40.0f, -40.0f); }, "--", MeterInk::Accent2 },
+        ReadoutCase { "DynNoDataOnceTheWindowIsSilent", [] { return channelDynamicsReadout (-3.0f, -40.0f, -60.0f); }, "--", MeterInk::Accent2 },
         ReadoutCase { "MidSidePeakDash", [] { return midSidePeakReadout (-59.5f, 0.0f); }, "-", MeterInk::Accent2 },
         ReadoutCase { "MidSidePeak", [] { return midSidePeakReadout (-6.0f, 12.0f); }, "6.0", MeterInk::Accent2 },
         ReadoutCase { "MidSideRmsDash", [] { return midSideRmsReadout (-60.0f, 0.0f); }, "-", MeterInk::Accent2Soft },
@@ -51,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P (
         ReadoutCase { "TruePeakAtThreshold", [] { return truePeakReadout (-1.0f); }, "-1.0 dBTP", MeterInk::Text },
         ReadoutCase { "TruePeakOverThreshold", [] { return truePeakReadout (-0.9f); }, "-0.9 dBTP", MeterInk::Warning },
         ReadoutCase { "TruePeakNone", [] { return truePeakReadout (-100.0f); }, "--", MeterInk::Text },
-        ReadoutCase { "LraDashBeforeAGatedBlock", [] { return loudnessRangeReadout (0.0f, -100.0f); }, "--", MeterInk::Accent },
-        ReadoutCase { "LraZeroOnceMeasured", [] { return loudnessRangeReadout (0.0f, -23.0f); }, "0.0 LU", MeterInk::Accent },
-        ReadoutCase { "Lra", [] { return loudnessRangeReadout (6.84f, -23.0f); }, "6.8 LU", MeterInk::Accent },
+        ReadoutCase { "LraNoDataBeforeTheFirstRange", [] { return loudnessRangeReadout (LoudnessMeter::noLoudnessRange); }, "--", MeterInk::Accent },
+        ReadoutCase { "LraZeroOnceMeasured", [] { return loudnessRangeReadout (0.0f); }, "0.0 LU", MeterInk::Accent },
+        ReadoutCase { "Lra", [] { return loudnessRangeReadout (6.84f); }, "6.8 LU", MeterInk::Accent },
         ReadoutCase { "Plr", [] { return plrReadout (-1.0f, -14.0f); }, "13.0", MeterInk::Accent2 },
         ReadoutCase { "PlrNoIntegrated", [] { return plrReadout (-1.0f, -100.0f); }, "--", MeterInk::Accent2 },
         ReadoutCase { "PlrNoTruePeak", [] { return plrReadout (-100.0f, -14.0f); }, "--", MeterInk::Accent2 },

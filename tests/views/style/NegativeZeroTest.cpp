@@ -25,11 +25,11 @@ juce::String text (const MeterReadout& r) { return r.text.toString(); }
 const Formatter formatters[] = {
     { "Peak", [] (float v) { return text (channelPeakReadout (v, 0.0f)); }, "0.0" },
     { "Rms", [] (float v) { return text (channelRmsReadout (v, 0.0f)); }, "0.0" },
-    { "Dyn", [] (float v) { return text (channelDynamicsReadout (-10.0f + v, -10.0f)); }, "0.0" },
+    { "Dyn", [] (float v) { return text (channelDynamicsReadout (-10.0f + v, -10.0f, -10.0f)); }, "0.0" },
     { "MidSidePeak", [] (float v) { return text (midSidePeakReadout (v, 0.0f)); }, "0.0" },
     { "MidSideRms", [] (float v) { return text (midSideRmsReadout (v, 0.0f)); }, "0.0" },
     { "TruePeak", [] (float v) { return text (truePeakReadout (v)); }, "0.0 dBTP" },
-    { "LoudnessRange", [] (float v) { return text (loudnessRangeReadout (v, -23.0f)); }, "0.0 LU" },
+    { "LoudnessRange", [] (float v) { return text (loudnessRangeReadout (v)); }, "0.0 LU" },
     { "Plr", [] (float v) { return text (plrReadout (-14.0f + v, -14.0f)); }, "0.0" },
     { "Psr", [] (float v) { return text (psrReadout (-8.0f + v, -8.0f)); }, "0.0" },
     { "MaxLoudness", [] (float v) { return text (maxLoudnessReadout (v)); }, "0.0" },

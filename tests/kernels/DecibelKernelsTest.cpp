@@ -5,29 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "support/FloatBits.h"
 #include "views/spectrum/DecibelKernels.h"
 
 namespace
 {
-std::uint32_t bits (float x)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
-float fromBits (std::uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
-}
-
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 // --- accuracy over a range, every stride-th float -------------------------------------------------

@@ -1,0 +1,2 @@
+// This build's kernels (KERNEL_PATH_UNDER_TEST is asBuilt: see tests/CMakeLists.txt).
+#include "KernelPathDefinition.h"
