@@ -2,6 +2,7 @@
 # Builds the libFuzzer harnesses with clang (address + undefined-behaviour sanitizers) into
 # build-fuzz/ and runs one of them.
 #   scripts/fuzz.sh TARGET MINUTES [--at-cap] [extra libFuzzer options]    TARGET: state, preset or audio
+# Audio: the size-oriented run is `scripts/fuzz.sh audio MINUTES -max_len=300000 -len_control=0`.
 # --at-cap (state, preset): the size-oriented run. Inputs go up to the loaders' 1 MiB cap, starting
 # from large hostile seeds (tests/fuzz/hostile-xml.sh), in a corpus of their own (build-fuzz/corpus-at-cap).
 # New inputs go to build-fuzz/corpus/TARGET (the seeds in tests/fuzz/corpus/TARGET are read, never
@@ -32,7 +33,8 @@ fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANTA_FUZZ=ON -DORVANTA_BUILD_BENCHMARKS=OFF -DORVANTA_WERROR=OFF > /dev/null
-cmake --build build-fuzz -j"${ORVANTA_JOBS:-3}" --target "fuzz_$target"
+# ORVANTA_BUILD_WRAPPER: a command to run the build under (one that limits concurrent builds, say).
+${ORVANTA_BUILD_WRAPPER:-} cmake --build build-fuzz -j"${ORVANTA_JOBS:-3}" --target "fuzz_$target"
 
 # 16 KiB holds a few blocks of 8192 frames (8-bit mono WAV, FLAC, Ogg, MP3) and any preset or state.
 max_len=16384
@@ -48,8 +50,13 @@ if [ "$at_cap" = 1 ]; then
   set -- -len_control=0 "$@"
 fi
 
+# The audio target knows the containers' words (chunk ids, format tags, magic numbers).
+if [ "$target" = audio ]; then set -- -dict=tests/fuzz/audio.dict "$@"; fi
+
 mkdir -p "$corpus" build-fuzz/artifacts
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# Freed memory stays with the process: on a loaded machine the sanitizer's release of it to the
+# system (madvise) can stall for seconds inside an input and trip the time-out.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "build-fuzz/tests/fuzz/fuzz_$target" \
   -timeout=2 -rss_limit_mb=4096 -max_len=$max_len -max_total_time=$((minutes * 60)) -print_final_stats=1 \

@@ -148,11 +148,11 @@ juce::String runPreset (Rig& r, const uint8_t* data, size_t size)
 
 juce::String runAudio (Rig& r, const uint8_t* data, size_t size)
 {
-    static const char* const extensions[] = { "wav", "aif", "aiff", "flac", "mp3", "ogg" };
+    static const char* const extensions[] = { "wav", "aif", "aiff", "flac", "mp3", "ogg", "aifc" };
     if (size == 0)
         return {};
 
-    const auto file = r.folder.getChildFile (juce::String ("fuzz.") + extensions[data[0] % 6]);
+    const auto file = r.folder.getChildFile (juce::String ("fuzz.") + extensions[data[0] % 7]);
     if (! file.replaceWithData (data + 1, size - 1) && size > 1)
         return "cannot write the audio file";
 

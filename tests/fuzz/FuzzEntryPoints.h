@@ -13,7 +13,8 @@ enum class Target
 {
     state,  // a blob handed to setStateInformation
     preset, // the content of a user preset file
-    audio   // a dropped reference audio file; the first byte picks the name's extension
+    audio   // a dropped reference audio file; the first byte picks the name's extension (modulo 7:
+            // wav, aif, aiff, flac, mp3, ogg, aifc)
 };
 
 const char* targetName (Target target);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
 
 // A curve to compare the live spectrum against: 512 levels (dB) at log-spaced frequencies from
 // 20 Hz to 20 kHz. Message thread only.
@@ -38,22 +38,14 @@ struct ReferenceCurve
     // Invalid, every point "no value"; the name stays.
     void invalidate() noexcept;
 
-    // Mean magnitude spectrum of the file's first whole blocks of 8192 frames (at most 6000).
-    // False, and nothing changed, when no reader opens it or it holds fewer than 8192 frames.
-    // Bytes from outside: only a regular file is opened (a pipe or device is refused without
-    // blocking); WAV and AIFF format headers are checked before the framework's reader sees them
-    // (1..64 channels, 8/16/24/32 bits, 1 Hz..1 MHz, matching block alignment); Ogg files go
-    // through OggVorbisScan (first Vorbis stream only, checked headers, nothing after the last
-    // valid page); at most 64 frames are read per byte of the file; reading stops at the first
-    // constant block that took no bytes after the file ran out (a truncated file or a lying
-    // header); non-finite or absurd float samples are cleaned, so the curve stays finite; the
-    // metadata chunks of WAV and AIFF files are never parsed.
+    // Mean magnitude spectrum of the file's first whole blocks of 8192 frames (at most 6000), read
+    // and measured by ReferenceFileReader. False, and nothing changed, when the file cannot be read
+    // or holds fewer than 8192 frames.
     bool loadFromAudioFile (const juce::File& file);
 
     std::vector<float> points;
     bool valid = false;
     juce::String name;
-    juce::AudioFormatManager formatManager;
 
     JUCE_DECLARE_NON_COPYABLE (ReferenceCurve)
 };

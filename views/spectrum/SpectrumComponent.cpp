@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/reference/ReferenceFileReader.h"
 #include "views/spectrum/SpectrumAnalysisMaths.h"
 #include "views/spectrum/SpectrumGrid.h"
 #include "views/spectrum/SpectrumLevels.h"
@@ -401,12 +402,7 @@ void SpectrumComponent::clearReference()
 
 bool SpectrumComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    static const char* const endings[] = { ".wav", ".aif", ".aiff", ".flac", ".mp3", ".ogg" };
-    for (const auto& name : files)
-        for (const auto* ending : endings)
-            if (name.endsWithIgnoreCase (ending))
-                return true;
-    return false;
+    return std::any_of (files.begin(), files.end(), ReferenceFileReader::acceptsFileName);
 }
 
 void SpectrumComponent::filesDropped (const juce::StringArray& files, int, int)

@@ -22,9 +22,13 @@ const HostileFile hostileFiles[] = {
     { "corpus/audio/seed-flac", true },
     { "corpus/audio/seed-ogg", true },
     { "corpus/audio/seed-ogg-chained", true },                // same format in every link
+    { "corpus/audio/seed-rf64", true },
+    { "corpus/audio/seed-wav-float64", true },
+    { "corpus/audio/seed-wav-extensible", true },
+    { "corpus/audio/seed-aifc", true },                       // named .aifc
     { "regressions/audio/wav-lying-length", false },          // 4000 frames behind a 2 GB header
     { "regressions/audio/timeout-padding-not-silent", false }, // 8-bit padding reads as -1, not 0
-    { "regressions/audio/wav-truncated", true },              // one whole block; the cut one is not taken
+    { "regressions/audio/wav-truncated", false },             // the data chunk runs past the file's end
     { "regressions/audio/wav-65535-channels", false },
     { "regressions/audio/wav-extensible-65535-channels", false }, // refused before the framework sees it
     { "regressions/audio/wav-float-nonfinite", true },        // inf and nan samples are cleaned
@@ -32,8 +36,8 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/aiff-zero-bytes-per-frame", false },
     { "regressions/audio/aiff-frame-larger-than-buffer", false }, // the framework's reader would loop for ever
     { "regressions/audio/aiff-many-markers", false },         // markers are never parsed: no time lost
-    { "regressions/audio/flac-stuck-decoder", true },         // capped at 64 frames per byte
-    { "regressions/audio/flac-truncated", true },             // the block cut by the end counts, padded
+    { "regressions/audio/flac-stuck-decoder", false },        // two STREAMINFO blocks that disagree
+    { "regressions/audio/flac-truncated", false },            // cut inside its first frame: no audio decodes
     { "regressions/audio/ogg-truncated", false },
     { "regressions/audio/ogg-chained-channels-differ", true }, // stereo then mono: the first link only
     { "regressions/audio/ogg-codebook-tree-incomplete", false }, // libvorbis would divide by zero
@@ -44,6 +48,21 @@ const HostileFile hostileFiles[] = {
     { "regressions/audio/wav-rate-all-ones", false },         // the framework would divide INT_MIN by -1
     { "regressions/audio/wav-first-chunk-not-ascii", true },
     { "regressions/audio/mp3-rollback-overlap", true },       // garbage frames decode to noise
+    { "regressions/audio/rf64-ds64-disagrees-with-data-field", false }, // a walk by ds64 finds a second format
+    { "regressions/audio/rf64-ds64-leads-to-ogg-codebook-tree-incomplete", false }, // ... naming Ogg Vorbis
+    { "regressions/audio/wav-ogg-tag-codebook-tree-incomplete", false }, // compressed data in a WAV
+    { "regressions/audio/wav-ogg-tag-chained-channels-differ", false },
+    { "regressions/audio/wav-mp3-tag", false },
+    { "regressions/audio/wav-second-fmt-after-junk", false },  // one format chunk per file
+    { "regressions/audio/wav-chunk-past-end", false },
+    { "regressions/audio/ogg-empty-pages-of-another-stream", true }, // passed over
+    { "regressions/audio/ogg-one-byte-packets-not-audio", true }, // passed over, the audio after them read
+    { "regressions/audio/ogg-one-byte-packets-of-silence", true },
+    { "regressions/audio/ogg-one-entry-codebook-length-1", true }, // libvorbis builds this code
+    { "regressions/audio/ogg-one-entry-codebook-length-3", false }, // and refuses this one
+    { "regressions/audio/aifc-short-after-many-chunks", false }, // less than a block: no transform set up
+    { "regressions/audio/flac-eight-channels-no-frame", false },
+    { "regressions/audio/flac-lost-sync-no-frame", false },
 };
 
 class ReferenceFileHostile : public ::testing::TestWithParam<HostileFile>
@@ -65,11 +84,11 @@ juce::MemoryBlock fileBytes (const juce::MemoryBlock& input)
 
 TEST_P (ReferenceFileHostile, GivesAFiniteCurveOrNoReference)
 {
-    static const char* const endings[] = { "wav", "aif", "aiff", "flac", "mp3", "ogg" };
+    static const char* const endings[] = { "wav", "aif", "aiff", "flac", "mp3", "ogg", "aifc" };
     const auto bytes = fuzzInput (GetParam().name);
     ASSERT_GT (bytes.getSize(), 1u);
 
-    const juce::TemporaryFile temp (juce::String ("dropped.") + endings[(uint8_t) bytes[0] % 6]);
+    const juce::TemporaryFile temp (juce::String ("dropped.") + endings[(uint8_t) bytes[0] % 7]);
     ASSERT_TRUE (temp.getFile().replaceWithData (fileBytes (bytes).getData(), bytes.getSize() - 1));
 
     ReferenceCurve curve;
